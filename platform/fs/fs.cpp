@@ -1,0 +1,280 @@
+#include "platform/fs/fs.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::fs {
+
+namespace {
+
+class Fd {
+public:
+  explicit Fd(int fd) : m_fd(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  int get() const { return m_fd; }
+  // Closes now and reports the result; close can be where a delayed write error shows up.
+  int close() {
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    return rc;
+  }
+
+private:
+  int m_fd;
+};
+
+bool valid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      length = 2;
+      code = byte & 0x1Fu;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      length = 3;
+      code = byte & 0x0Fu;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      length = 4;
+      code = byte & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0u) != 0x80u) {
+        return false;
+      }
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF.
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string random_suffix() {
+  std::array<unsigned char, 8> bytes{};
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      break; // O_EXCL still guards against collisions; the name is only less random
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  std::string text;
+  for (const unsigned char b : bytes) {
+    text += fmt::format("{:02x}", b);
+  }
+  return text + fmt::format("{:x}", ::getpid());
+}
+
+// The file that a write to `path` must replace: the final target of a symbolic link.
+std::filesystem::path replacement_target(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    auto target = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) {
+      return target;
+    }
+  }
+  return path;
+}
+
+} // namespace
+
+std::string Error::display() const {
+  if (m_os_error == EILSEQ) {
+    return fmt::format("{} `{}`: stream did not contain valid UTF-8", m_operation, m_path.string());
+  }
+  return fmt::format("{} `{}`: {} (os error {})", m_operation, m_path.string(),
+                     std::strerror(m_os_error), m_os_error);
+}
+
+void Error::write_debug(debug::Writer& w) const {
+  w.record("FileError")
+      .field("operation", m_operation)
+      .field("path", m_path.string())
+      .field("code", m_os_error)
+      .field("message", std::string(std::strerror(m_os_error)))
+      .finish();
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    throw Error("failed to open file", path, errno);
+  }
+  std::string content;
+  std::array<char, 65536> buffer{};
+  while (true) {
+    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    if (n > 0) {
+      content.append(buffer.data(), static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return content;
+    } else if (errno != EINTR) {
+      throw Error("failed to read from file", path, errno);
+    }
+  }
+}
+
+std::string read_utf8_file(const std::filesystem::path& path) {
+  std::string content = read_file(path);
+  if (!valid_utf8(content)) {
+    throw Error("failed to read from file", path, EILSEQ);
+  }
+  return content;
+}
+
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path target = replacement_target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+  std::filesystem::path temporary;
+  int raw_fd = -1;
+  for (int attempt = 0; attempt < 100 && raw_fd < 0; ++attempt) {
+    temporary = folder / ("." + target.filename().string() + ".tmp-" + random_suffix());
+    // 0666 lets the umask decide for a new file, as a plain create would.
+    raw_fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw_fd < 0 && errno != EEXIST) {
+      break;
+    }
+  }
+  if (raw_fd < 0) {
+    throw Error("failed to create a temporary file to write", path, errno);
+  }
+  Fd fd(raw_fd);
+  bool renamed = false;
+  struct RemoveTemporary {
+    const std::filesystem::path& file;
+    const bool& done;
+    ~RemoveTemporary() {
+      if (!done) {
+        ::unlink(file.c_str());
+      }
+    }
+  } cleanup{temporary, renamed};
+
+  if (replacing) {
+    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+      throw Error("failed to keep the permissions of file", path, errno);
+    }
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      // Keeping the owner is possible only with privileges; without, the file becomes ours,
+      // as with any program that replaces a file.
+      [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
+    }
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw Error("failed to write file", path, errno);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd.get()) != 0) {
+    throw Error("failed to write file", path, errno);
+  }
+  if (fd.close() != 0) {
+    throw Error("failed to write file", path, errno);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    throw Error("failed to replace file", path, errno);
+  }
+  renamed = true;
+
+  // Without this the rename itself may not survive a crash.
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0 && ::fsync(dir.get()) != 0 && errno != EINVAL) {
+    throw Error("failed to flush the folder of file", path, errno);
+  }
+}
+
+bool remove_file_if_exists(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) == 0) {
+    return true;
+  }
+  if (errno == ENOENT) {
+    return false;
+  }
+  throw Error("failed to remove file", path, errno);
+}
+
+TempDir::TempDir(std::string_view prefix) {
+  const char* env = std::getenv("TMPDIR");
+  const std::filesystem::path base = (env != nullptr && *env != '\0') ? env : "/tmp";
+  std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw Error("failed to create temporary directory in", base, errno);
+  }
+  m_path = pattern;
+}
+
+TempDir::TempDir(TempDir&& other) noexcept : m_path(std::move(other.m_path)) {
+  other.m_path.clear();
+}
+
+TempDir& TempDir::operator=(TempDir&& other) noexcept {
+  if (this != &other) {
+    std::error_code ec;
+    if (!m_path.empty()) {
+      std::filesystem::remove_all(m_path, ec);
+    }
+    m_path = std::move(other.m_path);
+    other.m_path.clear();
+  }
+  return *this;
+}
+
+TempDir::~TempDir() {
+  if (!m_path.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+  }
+}
+
+} // namespace platform::fs

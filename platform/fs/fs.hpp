@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/debug/debug.hpp"
+#include "platform/error/error.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Files: whole-file reads, crash-safe replacement, scoped temporary directories.
+namespace platform::fs {
+
+// A failed file-system call: the operation, the path and the operating system's reason.
+class Error : public platform::Error {
+public:
+  // `operation` reads before the path: "failed to open file", "failed to write file".
+  Error(std::string operation, std::filesystem::path path, int os_error)
+      : m_operation(std::move(operation)), m_path(std::move(path)), m_os_error(os_error) {}
+
+  const std::filesystem::path& path() const { return m_path; }
+  // The errno of the failed call; EILSEQ for a file that is not UTF-8.
+  int os_error() const { return m_os_error; }
+  // "failed to open file `/x/state.json`: No such file or directory (os error 2)".
+  std::string display() const override;
+  void write_debug(debug::Writer& w) const override;
+
+private:
+  std::string m_operation;
+  std::filesystem::path m_path;
+  int m_os_error;
+};
+
+// The whole content of a file. Fails with "failed to open file `{}`" or "failed to read from
+// file `{}`".
+std::string read_file(const std::filesystem::path& path);
+// As `read_file`, and the content must be valid UTF-8 (else "failed to read from file `{}`:
+// stream did not contain valid UTF-8").
+std::string read_utf8_file(const std::filesystem::path& path);
+
+// Replaces the file's content so that a crash, a kill or a full disk leaves either the old or
+// the new content, never a mix: the bytes go to a temporary file in the same folder, are
+// flushed to disk and renamed over the old file, then the folder is flushed. An existing file
+// keeps its permission bits; a new one gets 0666 less the umask, as a plain create would. A
+// symbolic link is followed and its target replaced. On failure the old file is untouched and
+// the temporary removed; only a failure to flush the folder comes after the new content is in
+// place, and is reported all the same.
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes a file; false when there was none. Fails with "failed to remove file `{}`".
+bool remove_file_if_exists(const std::filesystem::path& path);
+
+// A fresh, empty, uniquely named directory under $TMPDIR (or /tmp), removed with everything
+// in it when the object is destroyed, on every road out of the scope.
+class TempDir {
+public:
+  // Creates it; `prefix` starts the directory's name. Fails with "failed to create temporary
+  // directory in `{}`".
+  explicit TempDir(std::string_view prefix = "ferrycat-");
+  TempDir(TempDir&& other) noexcept;
+  TempDir& operator=(TempDir&& other) noexcept;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // Removes the directory; a failure to remove is ignored.
+  ~TempDir();
+
+  const std::filesystem::path& path() const { return m_path; }
+
+private:
+  std::filesystem::path m_path;
+};
+
+} // namespace platform::fs

@@ -1,0 +1,236 @@
+#include "platform/fs/fs.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform::fs {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::vector<std::string> names_in(const stdfs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : stdfs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t mode_of(const stdfs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+TEST(WriteFileAtomically, ReplacesTheContentAndLeavesNoTemporary) {
+  TempDir dir;
+  const auto file = dir.path() / "state.json";
+  write_file_atomically(file, "first, and longer than the second");
+  write_file_atomically(file, "second");
+  EXPECT_EQ(read_file(file), "second");
+  write_file_atomically(file, "");
+  EXPECT_EQ(read_file(file), "");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+TEST(WriteFileAtomically, KeepsTheModeOfTheOldFileAndUsesTheUmaskForNewOnes) {
+  TempDir dir;
+  const auto file = dir.path() / "state.json";
+  const mode_t old_umask = ::umask(027);
+  write_file_atomically(file, "new");
+  EXPECT_EQ(mode_of(file), 0640u);
+  ::umask(old_umask);
+
+  for (mode_t mode : {0600u, 0604u, 0755u}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    write_file_atomically(file, "again");
+    EXPECT_EQ(mode_of(file), mode);
+  }
+}
+
+TEST(WriteFileAtomically, FollowsASymbolicLinkToItsTarget) {
+  TempDir dir;
+  const auto target = dir.path() / "real.json";
+  const auto link = dir.path() / "link.json";
+  write_file_atomically(target, "old");
+  stdfs::create_symlink("real.json", link);
+  write_file_atomically(link, "new");
+  EXPECT_TRUE(stdfs::is_symlink(link));
+  EXPECT_EQ(read_file(target), "new");
+}
+
+TEST(WriteFileAtomically, ReportsAMissingFolderWithPathAndReason) {
+  TempDir dir;
+  const auto file = dir.path() / "missing" / "state.json";
+  try {
+    write_file_atomically(file, "x");
+    ADD_FAILURE() << "written";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.os_error(), ENOENT);
+    EXPECT_EQ(e.display(), "failed to create a temporary file to write `" + file.string() +
+                               "`: No such file or directory (os error 2)");
+  }
+}
+
+TEST(WriteFileAtomically, LeavesTheOldFileInAReadOnlyFolder) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "running as root: permission bits do not stop writes";
+  }
+  TempDir dir;
+  const auto file = dir.path() / "state.json";
+  write_file_atomically(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  EXPECT_THROW(write_file_atomically(file, "new"), Error);
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(read_file(file), "old");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+TEST(WriteFileAtomically, LeavesTheOldFileWhenTheDiskIsFull) {
+  // A file-size limit makes write() fail with EFBIG part-way, as a full disk would.
+  TempDir dir;
+  const auto file = dir.path() / "state.json";
+  write_file_atomically(file, "old content");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      write_file_atomically(file, std::string(100'000, 'x'));
+    } catch (const Error& e) {
+      std::_Exit(e.os_error() == EFBIG ? 0 : 2);
+    }
+    std::_Exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another error than EFBIG";
+  EXPECT_EQ(read_file(file), "old content");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+TEST(ReadFile, NamesTheOperationAndThePath) {
+  TempDir dir;
+  const auto missing = dir.path() / "outdated.json";
+  try {
+    read_file(missing);
+    ADD_FAILURE() << "read";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.display(), "failed to open file `" + missing.string() +
+                               "`: No such file or directory (os error 2)");
+    EXPECT_EQ(e.debug(), "FileError { operation: \"failed to open file\", path: \"" +
+                             missing.string() +
+                             "\", code: 2, message: \"No such file or directory\" }");
+  }
+  try {
+    read_file(dir.path());
+    ADD_FAILURE() << "read";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.display(), "failed to read from file `" + dir.path().string() +
+                               "`: Is a directory (os error 21)");
+  }
+}
+
+TEST(ReadUtf8File, AcceptsOnlyValidUtf8) {
+  TempDir dir;
+  const auto file = dir.path() / "f";
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain", true},
+      {"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", true},
+      {"\xff", false},
+      {"\xc3", false},             // cut short
+      {"\xc0\xaf", false},         // overlong
+      {"\xe0\x80\xaf", false},     // overlong
+      {"\xed\xa0\x80", false},     // surrogate
+      {"\xf4\x90\x80\x80", false}, // past U+10FFFF
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    write_file_atomically(file, c.bytes);
+    if (c.valid) {
+      EXPECT_EQ(read_utf8_file(file), c.bytes);
+    } else {
+      try {
+        read_utf8_file(file);
+        ADD_FAILURE() << "read";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.display(), "failed to read from file `" + file.string() +
+                                   "`: stream did not contain valid UTF-8");
+      }
+    }
+  }
+}
+
+TEST(RemoveFileIfExists, TellsWhetherThereWasOne) {
+  TempDir dir;
+  const auto file = dir.path() / "state.json";
+  write_file_atomically(file, "x");
+  EXPECT_TRUE(remove_file_if_exists(file));
+  EXPECT_FALSE(remove_file_if_exists(file));
+  EXPECT_THROW(remove_file_if_exists(dir.path()), Error);
+}
+
+TEST(TempDir, IsRemovedWithItsContentOnEveryRoadOut) {
+  stdfs::path kept;
+  try {
+    TempDir dir("ferry-test-");
+    kept = dir.path();
+    EXPECT_TRUE(stdfs::is_directory(kept));
+    EXPECT_TRUE(stdfs::is_empty(kept));
+    EXPECT_EQ(kept.filename().string().rfind("ferry-test-", 0), 0u);
+    stdfs::create_directories(kept / "a" / "b");
+    write_file_atomically(kept / "a" / "b" / "c", "x");
+    throw std::runtime_error("leaving");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(stdfs::exists(kept));
+
+  TempDir first;
+  const stdfs::path moved_path = first.path();
+  {
+    TempDir second = std::move(first);
+    EXPECT_EQ(second.path(), moved_path);
+    EXPECT_TRUE(first.path().empty());
+  }
+  EXPECT_FALSE(stdfs::exists(moved_path));
+}
+
+TEST(TempDir, HonoursTmpdirAndReportsFailure) {
+  TempDir base;
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", base.path().c_str(), 1);
+  {
+    TempDir inner;
+    EXPECT_EQ(inner.path().parent_path(), base.path());
+  }
+  ::setenv("TMPDIR", (base.path() / "missing").c_str(), 1);
+  EXPECT_THROW(TempDir(), Error);
+  if (old) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+}
+
+} // namespace
+} // namespace platform::fs
