@@ -1,0 +1,328 @@
+#include "platform/http/client.hpp"
+
+#include "tests/support/fake_server/fake_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform::http {
+namespace {
+
+using ferry_test::FakeServer;
+using ferry_test::Reply;
+using namespace std::chrono_literals;
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Expects `f` to throw an http::Error and returns it.
+template <class F> Error expect_error(F&& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no error";
+  return Error(Error::Kind::Send, std::nullopt, "none");
+}
+
+// A port on 127.0.0.1 that nothing listens on.
+int closed_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TEST(Client, GetSendsTheQueryAsGivenAndReturnsTheAnswer) {
+  FakeServer server;
+  server.enqueue("GET", "/api/mailings", Reply::json(200, R"([{"id":1}])").header("X-Total", "1"));
+  Client client(ClientOptions{30s, "ferrycat/0.14.5", {{"ApiKey", "k", true}}, std::nullopt});
+  const auto response =
+      client.send(Request(Method::Get, server.url("/api/mailings?status=SENT&n=a+b%2C%7E")));
+
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, R"([{"id":1}])");
+  EXPECT_EQ(response.header("x-total"), "1");
+  EXPECT_EQ(response.content_type(), "application/json");
+  EXPECT_EQ(response.url, server.url("/api/mailings?status=SENT&n=a+b%2C%7E"));
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/api/mailings?status=SENT&n=a+b%2C%7E");
+  EXPECT_EQ(requests[0].header("User-Agent"), "ferrycat/0.14.5");
+  EXPECT_EQ(requests[0].header("ApiKey"), "k");
+  EXPECT_EQ(requests[0].header("Content-Type"), std::nullopt);
+  EXPECT_EQ(requests[0].header("Expect"), std::nullopt);
+  EXPECT_EQ(requests[0].body, "");
+}
+
+TEST(Client, SendsTheBodyWithItsMediaTypeReplacingDefaults) {
+  FakeServer server;
+  server.route("POST", "/v1/objects/hosts",
+               [](const ferry_test::RecordedRequest& r) { return Reply::json(200, r.body); });
+  server.enqueue("PUT", "/issues/5.json", Reply::empty(204));
+  // Default headers as a service client sets them; the body's type replaces the default one.
+  Client client(ClientOptions{std::nullopt,
+                              std::nullopt,
+                              {{"Content-Type", "text/plain"}, {"Accept", "application/json"}},
+                              std::nullopt});
+  const std::string body = R"j({"type":"Host","filter":"match(\"a*\", host.name)"})j";
+  Request post(Method::Post, server.url("/v1/objects/hosts"));
+  post.header("X-HTTP-Method-Override", "GET").body_bytes("application/json", body);
+  EXPECT_EQ(client.send(post).body, body);
+
+  Request put(Method::Put, server.url("/issues/5.json"));
+  put.body_bytes("application/json", "{}");
+  EXPECT_EQ(client.send(put).status, 204);
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, body);
+  EXPECT_EQ(requests[0].header_values("Content-Type"),
+            std::vector<std::string>{"application/json"});
+  EXPECT_EQ(requests[0].header("Accept"), "application/json");
+  EXPECT_EQ(requests[0].header("Content-Length"), std::to_string(body.size()));
+  EXPECT_EQ(requests[0].header("X-HTTP-Method-Override"), "GET");
+  EXPECT_EQ(requests[1].method, "PUT");
+  EXPECT_EQ(requests[1].body, "{}");
+}
+
+TEST(Client, SendsEveryMethodByName) {
+  FakeServer server;
+  Client client;
+  for (const Method m : {Method::Get, Method::Head, Method::Post, Method::Put, Method::Patch,
+                         Method::Delete, Method::Options}) {
+    SCOPED_TRACE(method_name(m));
+    EXPECT_EQ(client.send(Request(m, server.url("/m"))).status, 404);
+  }
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 7u);
+  const std::vector<std::string> names{"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(requests[i].method, names[i]);
+  }
+  // A body-less POST says so instead of waiting for a body.
+  EXPECT_EQ(requests[2].header("Content-Length"), "0");
+}
+
+TEST(Client, KeepsHeaderOrderBothWays) {
+  FakeServer server;
+  server.enqueue("GET", "/v2/",
+                 Reply::empty(401)
+                     .header("WWW-Authenticate", "Basic realm=\"zot\"")
+                     .header("Www-Authenticate", "Bearer realm=\"https://auth/token\"")
+                     .header("X-Later", "1"));
+  Client client(ClientOptions{
+      std::nullopt, std::nullopt, {{"X-Default", "d"}, {"Accept", "*/*"}}, std::nullopt});
+  Request request(Method::Get, server.url("/v2/"));
+  request.header("X-B", "1").header("x-a", "2").header("X-B", "3").header("X-Empty", "");
+  request.header("accept", "application/json");
+  const auto response = client.send(request);
+
+  EXPECT_EQ(response.status, 401);
+  EXPECT_EQ(response.header_values("www-authenticate"),
+            (std::vector<std::string_view>{"Basic realm=\"zot\"",
+                                           "Bearer realm=\"https://auth/token\""}));
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  Pairs ours;
+  for (const auto& [name, value] : requests[0].headers) {
+    if (name.rfind("X-", 0) == 0 || name.rfind("x-", 0) == 0 || name == "accept" ||
+        name == "Accept") {
+      ours.emplace_back(name, value);
+    }
+  }
+  // Defaults first (unless the request names them), then the request's own in its order.
+  EXPECT_EQ(ours, (Pairs{{"X-Default", "d"},
+                         {"X-B", "1"},
+                         {"x-a", "2"},
+                         {"X-B", "3"},
+                         {"X-Empty", ""},
+                         {"accept", "application/json"}}));
+}
+
+TEST(Client, ErrorStatusesAndRedirectsAreAnswersNotErrors) {
+  FakeServer server;
+  struct Case {
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {{400, R"({"errors":["bad"]})"},
+                        {404, ""},
+                        {418, "teapot"},
+                        {500, "<html>oops</html>"},
+                        {503, "busy"},
+                        {302, ""},
+                        {301, "moved"},
+                        {600, "strange"}};
+  Client client;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    auto reply = Reply::text(c.status, c.body);
+    reply.header("Location", server.url("/elsewhere"));
+    server.enqueue("GET", "/s", reply);
+    const auto response = client.send(Request(Method::Get, server.url("/s")));
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.body, c.body);
+    EXPECT_EQ(response.header("Location"), server.url("/elsewhere"));
+  }
+  // Nothing went to the redirect target.
+  for (const auto& r : server.requests()) {
+    EXPECT_EQ(r.path(), "/s");
+  }
+}
+
+TEST(Client, SendsBasicAndBearerAuthorization) {
+  FakeServer server;
+  Client client;
+  Request basic(Method::Get, server.url("/a"));
+  basic.basic_auth("icinga", "pa:ss wörd");
+  client.send(basic);
+  Request empty_password(Method::Get, server.url("/b"));
+  empty_password.basic_auth("root", "");
+  client.send(empty_password);
+  Request bearer(Method::Get, server.url("/c"));
+  bearer.bearer_auth("eyJ.tok.en");
+  client.send(bearer);
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].header("Authorization"), "Basic aWNpbmdhOnBhOnNzIHfDtnJk");
+  EXPECT_EQ(requests[1].header("Authorization"), "Basic cm9vdDo=");
+  EXPECT_EQ(requests[2].header("Authorization"), "Bearer eyJ.tok.en");
+}
+
+TEST(Client, RefusesUnsendableHeadersBeforeAnythingIsSent) {
+  FakeServer server;
+  Client client;
+  const std::string secret = "s3cr3t";
+  const std::vector<Header> bad{
+      {"X-Api-Key", secret + "\r\nX-Injected: 1", true},
+      {"X-Api-Key", secret + "\nmore", false},
+      {"X-Api-Key", secret + std::string("\0x", 2), false},
+      {"X " + secret, "v", false},
+      {"X-" + secret + "\r\n", "v", false},
+      {"", "v", false},
+  };
+  for (const auto& h : bad) {
+    SCOPED_TRACE(debug::quote(h.name));
+    Request request(Method::Get, server.url("/x"));
+    request.headers.push_back(h);
+    const auto e = expect_error([&] { client.send(request); });
+    EXPECT_EQ(e.kind(), Error::Kind::InvalidHeader);
+    EXPECT_EQ(e.display().find(secret), std::string::npos) << e.display();
+    EXPECT_EQ(e.debug().find(secret), std::string::npos) << e.debug();
+  }
+  const auto value_error = expect_error([&] {
+    Request request(Method::Get, server.url("/x"));
+    request.header("X-Api-Key", "a\r\nb");
+    client.send(request);
+  });
+  EXPECT_EQ(value_error.display(), "error building request for url (" + server.url("/x") +
+                                       "): invalid header value for `X-Api-Key`");
+
+  // The same holds for what the client is built with.
+  EXPECT_EQ(expect_error([] {
+              Client c(ClientOptions{{}, "agent\r\nX: y", {}, {}});
+            }).kind(),
+            Error::Kind::InvalidHeader);
+  EXPECT_EQ(expect_error([] {
+              Client c(ClientOptions{{}, {}, {{"Accept", "a\nb"}}, {}});
+            }).kind(),
+            Error::Kind::InvalidHeader);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(Client, RefusesUrlsThatAreNotPlainHttp) {
+  Client client;
+  for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "http://127.0.0.1/a b",
+                          "http://127.0.0.1/\r\nHost: x", "127.0.0.1:80", ""}) {
+    SCOPED_TRACE(debug::quote(url));
+    EXPECT_EQ(expect_error([&] { client.send(Request(Method::Get, url)); }).kind(),
+              Error::Kind::Builder);
+  }
+}
+
+TEST(Client, TrustsOnlyTheFirstCertificateOfTheConfiguredCa) {
+  FakeServer server(FakeServer::Scheme::Https);
+  server.route("GET", "/ok",
+               [](const ferry_test::RecordedRequest&) { return Reply::text(200, "secure"); });
+  struct Case {
+    const char* name;
+    std::optional<std::string> ca_pem;
+    std::string url;
+    bool accepted;
+  };
+  const std::string ip_url = server.url("/ok");
+  const std::string name_url = "https://localhost:" + std::to_string(server.port()) + "/ok";
+  const Case cases[] = {
+      {"private CA", ferry_test::test_ca_pem(), ip_url, true},
+      {"private CA by host name", ferry_test::test_ca_pem(), name_url, true},
+      {"private CA first of two", ferry_test::test_ca_pem() + ferry_test::other_ca_pem(), ip_url,
+       true},
+      {"another CA", ferry_test::other_ca_pem(), ip_url, false},
+      {"private CA only second", ferry_test::other_ca_pem() + ferry_test::test_ca_pem(), ip_url,
+       false},
+      {"system roots", std::nullopt, ip_url, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClientOptions options;
+    options.timeout = 10s;
+    if (c.ca_pem) {
+      options.ca_certificate = parse_pem_certificate(*c.ca_pem);
+    }
+    Client client(std::move(options));
+    if (c.accepted) {
+      const auto response = client.send(Request(Method::Get, c.url));
+      EXPECT_EQ(response.status, 200);
+      EXPECT_EQ(response.body, "secure");
+    } else {
+      const auto e = expect_error([&] { client.send(Request(Method::Get, c.url)); });
+      EXPECT_EQ(e.kind(), Error::Kind::Tls) << e.display();
+      EXPECT_EQ(e.display().rfind("error sending request for url (" + c.url + "): TLS error: ", 0),
+                0u)
+          << e.display();
+    }
+  }
+}
+
+TEST(Client, TimesOutAsConfigured) {
+  FakeServer server;
+  auto slow = Reply::text(200, "late");
+  slow.delay = 5s;
+  server.enqueue("GET", "/slow", slow);
+  Client client(ClientOptions{1s, std::nullopt, {}, std::nullopt});
+  const auto url = server.url("/slow?q=1");
+  const auto e = expect_error([&] { client.send(Request(Method::Get, url)); });
+  EXPECT_EQ(e.kind(), Error::Kind::Timeout);
+  EXPECT_EQ(e.display(), "error sending request for url (" + url + "): operation timed out");
+}
+
+TEST(Client, ReportsARefusedConnection) {
+  const std::string url =
+      "http://bot:hunter2@127.0.0.1:" + std::to_string(closed_port()) + "/issues.json?";
+  Client client;
+  const auto e = expect_error([&] { client.send(Request(Method::Get, url)); });
+  EXPECT_EQ(e.kind(), Error::Kind::Connect);
+  const std::string masked = "http://bot:***@127.0.0.1:" + url.substr(url.find("@") + 11);
+  EXPECT_EQ(e.display().rfind(
+                "error sending request for url (" + masked + "): error trying to connect: ", 0),
+            0u)
+      << e.display();
+  EXPECT_EQ(e.display().find("hunter2"), std::string::npos);
+  EXPECT_EQ(e.debug().find("hunter2"), std::string::npos);
+}
+
+} // namespace
+} // namespace platform::http
