@@ -1,6 +1,6 @@
 #include "platform/env/reader.hpp"
 
-#include "platform/env/utf8.hpp"
+#include "platform/utf8/utf8.hpp"
 
 #include <fmt/format.h>
 #include <unicode/locid.h>
@@ -56,7 +56,7 @@ void read_fields(const Environment& environment, std::string_view prefix,
       name = strip_prefix(name, prefix);
     }
     // A name that is not UTF-8 cannot be any field's name.
-    if (name.size() > k_max_name_length || !is_valid_utf8(name)) {
+    if (name.size() > k_max_name_length || !utf8::is_valid(name)) {
       continue;
     }
     const std::string lowered = lower_case(name);
@@ -69,7 +69,7 @@ void read_fields(const Environment& environment, std::string_view prefix,
     if (filled[index]) {
       throw Error::custom(fmt::format("duplicate field `{}`", key->name));
     }
-    if (!is_valid_utf8(variable.value)) {
+    if (!utf8::is_valid(variable.value)) {
       throw Error::custom(fmt::format("value of field `{}` is not valid UTF-8", key->name));
     }
     try {

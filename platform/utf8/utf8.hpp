@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// UTF-8 checks shared by every reader of outside text.
+namespace platform::utf8 {
+
+// Where and how a byte string stops being well-formed UTF-8.
+struct Utf8Error {
+  // Bytes before the fault that form valid UTF-8.
+  std::size_t valid_up_to = 0;
+  // Length of the invalid sequence, or none when the text ends inside a sequence.
+  std::optional<std::size_t> error_len;
+
+  // "invalid utf-8 sequence of 1 bytes from index 5" or
+  // "incomplete utf-8 byte sequence from index 5".
+  std::string display() const;
+};
+
+// The first fault of `bytes` (no overlong forms, surrogates or code points past U+10FFFF).
+std::optional<Utf8Error> validate(std::string_view bytes);
+
+inline bool is_valid(std::string_view bytes) {
+  return !validate(bytes).has_value();
+}
+
+// `bytes` with each maximal invalid subpart replaced by U+FFFD, for texts that are only shown.
+std::string to_lossy(std::string_view bytes);
+
+} // namespace platform::utf8
