@@ -1,0 +1,43 @@
+#pragma once
+
+#include "src/options/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+// Helpers of the command-line tests: run the real tree in-process.
+namespace ferrycat::options::test {
+
+// The three required Redmine options followed by `rest`.
+inline std::vector<std::string> with_target(std::vector<std::string> rest) {
+  std::vector<std::string> args = {"-p", "web", "-t", "Bug", "-s", "Outdated"};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return args;
+}
+
+inline Options parsed(const std::vector<std::string>& args) {
+  ParsedCommandLine result = parse_command_line(args);
+  if (const auto* exit = std::get_if<platform::cli::Exit>(&result)) {
+    ADD_FAILURE() << "exit " << exit->status << ":\n" << exit->err << exit->out;
+    return Options{};
+  }
+  return std::get<Options>(std::move(result));
+}
+
+inline platform::cli::Exit exited(const std::vector<std::string>& args) {
+  ParsedCommandLine result = parse_command_line(args);
+  if (const auto* exit = std::get_if<platform::cli::Exit>(&result)) {
+    return *exit;
+  }
+  ADD_FAILURE() << "parsed, but an exit was expected";
+  return {};
+}
+
+inline std::string first_line(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+} // namespace ferrycat::options::test
