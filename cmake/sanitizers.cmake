@@ -5,7 +5,13 @@ if(FERRY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Fuzz targets are libFuzzer programs; they exist only in a clang build with FERRY_FUZZ.
+# Fuzz targets are libFuzzer programs; they exist only in a clang build with FERRY_FUZZ. The
+# libraries are instrumented too, or the fuzzer would see no coverage of the code under test.
+if(FERRY_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(ferry_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT FERRY_FUZZ)
