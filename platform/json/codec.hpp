@@ -1,0 +1,331 @@
+#pragma once
+
+#include "platform/json/text_reader.hpp"
+#include "platform/json/value_reader.hpp"
+#include "platform/json/writer.hpp"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform::json {
+
+// Customisation point: `template <class R> static T read(R&)` for the two readers
+// (`TextReader`, `ValueReader`) and `static void write(Writer&, const T&)`. Records,
+// enumerations and untagged choices get theirs from their tables.
+template <class T> struct Codec;
+
+// Reads one `T` from the reader's current value.
+template <class T, class R> T read(R& r) {
+  return Codec<T>::read(r);
+}
+
+// Reads one `T` into `out`, which holds a default value: records are read in place instead of
+// being moved into their list or optional.
+template <class T, class R> void read_into(R& r, T& out) {
+  if constexpr (requires { Codec<T>::read_into(r, out); }) {
+    Codec<T>::read_into(r, out);
+  } else {
+    out = Codec<T>::read(r);
+  }
+}
+
+// Writes one `T`.
+template <class T> void write(Writer& w, const T& value) {
+  Codec<T>::write(w, value);
+}
+
+// The expectation text of an integer type in error texts ("u64", "i32", ...).
+template <class T> constexpr std::string_view integer_name() {
+  constexpr bool s = std::is_signed_v<T>;
+  switch (sizeof(T)) {
+  case 1:
+    return s ? "i8" : "u8";
+  case 2:
+    return s ? "i16" : "u16";
+  case 4:
+    return s ? "i32" : "u32";
+  default:
+    return s ? "i64" : "u64";
+  }
+}
+
+// Converts a number already read to `T`, failing as the readers do for integers: fraction or
+// exponent is the wrong type, a whole number outside `T` the wrong value.
+template <class T, class R> T integer_from(R& r, const Number& n) {
+  constexpr auto name = integer_name<T>();
+  switch (n.kind) {
+  case Number::Kind::Float:
+    r.fail(fmt::format("invalid type: {}, expected {}", n.describe(), name));
+  case Number::Kind::Unsigned:
+    if (n.u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+      r.fail_invalid_value(n.describe(), name);
+    }
+    return static_cast<T>(n.u);
+  case Number::Kind::Signed:
+    if constexpr (std::is_unsigned_v<T>) {
+      r.fail_invalid_value(n.describe(), name);
+    } else {
+      if (n.i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+          n.i > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+        r.fail_invalid_value(n.describe(), name);
+      }
+      return static_cast<T>(n.i);
+    }
+  }
+  return T{};
+}
+
+template <class T>
+requires(std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>) struct Codec<T> {
+  template <class R> static T read(R& r) {
+    if (r.peek() != Token::Number) {
+      r.fail_invalid_type(integer_name<T>());
+    }
+    return integer_from<T>(r, r.read_number());
+  }
+  static void write(Writer& w, T value) {
+    if constexpr (std::is_signed_v<T>) {
+      w.number(static_cast<std::int64_t>(value));
+    } else {
+      w.number(static_cast<std::uint64_t>(value));
+    }
+  }
+};
+
+template <std::floating_point T> struct Codec<T> {
+  template <class R> static T read(R& r) {
+    if (r.peek() != Token::Number) {
+      r.fail_invalid_type(sizeof(T) == 4 ? "f32" : "f64");
+    }
+    return static_cast<T>(r.read_number().as_double());
+  }
+  static void write(Writer& w, T value) { w.number(static_cast<double>(value)); }
+};
+
+template <> struct Codec<bool> {
+  template <class R> static bool read(R& r) {
+    if (r.peek() != Token::Boolean) {
+      r.fail_invalid_type("a boolean");
+    }
+    return r.read_bool();
+  }
+  static void write(Writer& w, bool value) { w.boolean(value); }
+};
+
+template <> struct Codec<std::string> {
+  template <class R> static std::string read(R& r) {
+    if (r.peek() != Token::String) {
+      r.fail_invalid_type("a string");
+    }
+    return std::string(r.read_string());
+  }
+  static void write(Writer& w, const std::string& value) { w.string(value); }
+};
+
+// null gives no value; anything else is read as `T`.
+template <class T> struct Codec<std::optional<T>> {
+  template <class R> static std::optional<T> read(R& r) {
+    if (r.peek() == Token::Null) {
+      r.read_null();
+      return std::nullopt;
+    }
+    return Codec<T>::read(r);
+  }
+  template <class R> static void read_into(R& r, std::optional<T>& out) {
+    if (r.peek() == Token::Null) {
+      r.read_null();
+      out.reset();
+      return;
+    }
+    json::read_into(r, out.emplace());
+  }
+  static void write(Writer& w, const std::optional<T>& value) {
+    if (value) {
+      Codec<T>::write(w, *value);
+    } else {
+      w.null();
+    }
+  }
+};
+
+// A value in its own allocation (records that contain themselves); null is not accepted.
+template <class T> struct Codec<std::unique_ptr<T>> {
+  template <class R> static std::unique_ptr<T> read(R& r) {
+    auto out = std::make_unique<T>();
+    json::read_into(r, *out);
+    return out;
+  }
+  static void write(Writer& w, const std::unique_ptr<T>& value) {
+    if (value) {
+      Codec<T>::write(w, *value);
+    } else {
+      w.null();
+    }
+  }
+};
+
+// Reads the elements of an array one by one; `each(i)` reads element i from `r`. The index
+// joins the error path in path-tracking mode.
+template <class R, class Each> void read_elements(R& r, std::string_view expected, Each&& each) {
+  if (r.peek() != Token::Array) {
+    r.fail_invalid_type(expected);
+  }
+  r.begin_array();
+  std::size_t i = 0;
+  for (bool more = r.first_element(); more; more = r.next_element(), ++i) {
+    try {
+      each(i);
+    } catch (Error& e) {
+      if (r.tracks_path()) {
+        e.add_outer_index(i);
+      }
+      throw;
+    }
+  }
+}
+
+template <class T, class A> struct Codec<std::vector<T, A>> {
+  template <class R> static std::vector<T, A> read(R& r) {
+    std::vector<T, A> out;
+    read_into(r, out);
+    return out;
+  }
+  template <class R> static void read_into(R& r, std::vector<T, A>& out) {
+    read_elements(r, "a sequence", [&](std::size_t) { json::read_into(r, out.emplace_back()); });
+  }
+  static void write(Writer& w, const std::vector<T, A>& value) {
+    w.begin_array();
+    for (const auto& item : value) {
+      Codec<T>::write(w, item);
+    }
+    w.end_array();
+  }
+};
+
+// Map keys: text as it stands, integers from their decimal text.
+template <class K> struct MapKey;
+template <> struct MapKey<std::string> {
+  template <class R> static std::string read(R&, std::string_view key) { return std::string(key); }
+  static std::string text(const std::string& key) { return key; }
+};
+template <std::integral K> struct MapKey<K> {
+  template <class R> static K read(R& r, std::string_view key) {
+    K value{};
+    auto res = std::from_chars(key.data(), key.data() + key.size(), value);
+    if (key.empty() || res.ec != std::errc() || res.ptr != key.data() + key.size() ||
+        key.front() == '+') {
+      r.fail_at_key(
+          fmt::format("invalid value: {}, expected {}", describe_string(key), integer_name<K>()));
+    }
+    return value;
+  }
+  static std::string text(K key) { return std::to_string(key); }
+};
+
+// An object whose keys become map keys; a repeated key keeps the value read last.
+template <class K, class V, class C, class A> struct Codec<std::map<K, V, C, A>> {
+  template <class R> static std::map<K, V, C, A> read(R& r) {
+    if (r.peek() != Token::Object) {
+      r.fail_invalid_type("a map");
+    }
+    std::map<K, V, C, A> out;
+    r.begin_object();
+    for (auto key = r.first_key(); key; key = r.next_key()) {
+      K k = MapKey<K>::read(r, *key);
+      try {
+        out.insert_or_assign(std::move(k), Codec<V>::read(r));
+      } catch (Error& e) {
+        if (r.tracks_path()) {
+          e.add_outer_key(MapKey<K>::text(k));
+        }
+        throw;
+      }
+    }
+    return out;
+  }
+  static void write(Writer& w, const std::map<K, V, C, A>& value) {
+    w.begin_object();
+    for (const auto& [k, v] : value) {
+      w.key(MapKey<K>::text(k));
+      Codec<V>::write(w, v);
+    }
+    w.end_object();
+  }
+};
+
+namespace detail {
+template <class R, class Tuple, std::size_t... I>
+void read_tuple(R& r, Tuple& out, std::index_sequence<I...>) {
+  constexpr std::size_t n = sizeof...(I);
+  std::string expected = fmt::format("a tuple of size {}", n);
+  if (r.peek() != Token::Array) {
+    r.fail_invalid_type(expected);
+  }
+  r.begin_array();
+  bool more = r.first_element();
+  std::size_t count = 0;
+  auto one = [&](auto& slot) {
+    if (!more) {
+      r.fail(fmt::format("invalid length {}, expected {}", count, expected));
+    }
+    try {
+      slot = Codec<std::remove_cvref_t<decltype(slot)>>::read(r);
+    } catch (Error& e) {
+      if (r.tracks_path()) {
+        e.add_outer_index(count);
+      }
+      throw;
+    }
+    ++count;
+    more = r.next_element();
+  };
+  (one(std::get<I>(out)), ...);
+  if (more) {
+    r.fail_surplus_elements(n);
+  }
+}
+template <class Tuple, std::size_t... I>
+void write_tuple(Writer& w, const Tuple& value, std::index_sequence<I...>) {
+  w.begin_array();
+  (Codec<std::remove_cvref_t<decltype(std::get<I>(value))>>::write(w, std::get<I>(value)), ...);
+  w.end_array();
+}
+} // namespace detail
+
+// An array of exactly two elements.
+template <class A, class B> struct Codec<std::pair<A, B>> {
+  template <class R> static std::pair<A, B> read(R& r) {
+    std::pair<A, B> out;
+    detail::read_tuple(r, out, std::make_index_sequence<2>{});
+    return out;
+  }
+  static void write(Writer& w, const std::pair<A, B>& value) {
+    detail::write_tuple(w, value, std::make_index_sequence<2>{});
+  }
+};
+
+// An array of exactly as many elements as the tuple has.
+template <class... T> struct Codec<std::tuple<T...>> {
+  template <class R> static std::tuple<T...> read(R& r) {
+    std::tuple<T...> out;
+    detail::read_tuple(r, out, std::index_sequence_for<T...>{});
+    return out;
+  }
+  static void write(Writer& w, const std::tuple<T...>& value) {
+    detail::write_tuple(w, value, std::index_sequence_for<T...>{});
+  }
+};
+
+} // namespace platform::json

@@ -1,0 +1,302 @@
+#include "platform/json/record.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace platform::json::detail {
+
+namespace {
+
+constexpr std::size_t k_max_fields = 256;
+
+class Seen {
+public:
+  bool test(std::size_t i) const { return (m_bits[i / 64] >> (i % 64)) & 1U; }
+  void set(std::size_t i) { m_bits[i / 64] |= std::uint64_t{1} << (i % 64); }
+
+private:
+  std::array<std::uint64_t, k_max_fields / 64> m_bits{};
+};
+
+bool key_less(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return a.size() < b.size();
+  }
+  return a < b;
+}
+
+template <class R> void read_field(const FieldOps& f, void* record, R& r) {
+  if constexpr (std::is_same_v<R, TextReader>) {
+    f.read_text(record, r);
+  } else {
+    f.read_value(record, r);
+  }
+}
+
+template <class R> void add_rest(const FieldOps& f, void* record, std::string key, R& r) {
+  if constexpr (std::is_same_v<R, TextReader>) {
+    f.rest_text(record, std::move(key), r);
+  } else {
+    f.rest_value(record, std::move(key), r);
+  }
+}
+
+// The members of an object being read from the reader itself.
+template <class R> class ObjectSource {
+public:
+  explicit ObjectSource(R& r) : m_r(r) {}
+  std::optional<std::string_view> next() {
+    auto key = m_first ? m_r.first_key() : m_r.next_key();
+    m_first = false;
+    return key;
+  }
+  R& value_reader() { return m_r; }
+  [[noreturn]] void fail_duplicate(std::string message) { m_r.fail_at_key(std::move(message)); }
+  [[noreturn]] void fail_end(std::string message) { m_r.fail(std::move(message)); }
+
+private:
+  R& m_r;
+  bool m_first = true;
+};
+
+// The members that an outer record left for its flattened inner record.
+template <class R> class ListSource {
+public:
+  ListSource(R& outer, std::vector<HeldMember<R>>& members) : m_outer(outer), m_members(members) {}
+  std::optional<std::string_view> next() {
+    if (m_index >= m_members.size()) {
+      return std::nullopt;
+    }
+    auto& member = m_members[m_index++];
+    m_sub.emplace(m_outer.reread(member.held));
+    return std::string_view(member.key);
+  }
+  R& value_reader() { return *m_sub; }
+  [[noreturn]] void fail_duplicate(std::string message) { m_outer.fail(std::move(message)); }
+  [[noreturn]] void fail_end(std::string message) { m_outer.fail(std::move(message)); }
+
+private:
+  R& m_outer;
+  std::vector<HeldMember<R>>& m_members;
+  std::size_t m_index = 0;
+  std::optional<R> m_sub;
+};
+
+template <class R, class Source>
+void read_members(const RecordInfo& info, void* record, Source& src, R& outer) {
+  Seen seen;
+  std::vector<HeldMember<R>> leftovers;
+  int hint = 0;
+  while (auto key = src.next()) {
+    R& vr = src.value_reader();
+    int idx = info.find(*key, hint);
+    if (idx < 0) {
+      // The key's view may live in the reader's scratch buffer, which the value overwrites.
+      std::string saved;
+      bool keep = info.flatten >= 0 || info.rest >= 0;
+      if (keep || vr.tracks_path()) {
+        saved.assign(key->data(), key->size());
+      }
+      try {
+        if (info.flatten >= 0) {
+          leftovers.push_back({saved, vr.hold()});
+        } else if (info.rest >= 0) {
+          add_rest(info.fields[static_cast<std::size_t>(info.rest)], record, saved, vr);
+        } else {
+          vr.skip_value();
+        }
+      } catch (Error& e) {
+        if (vr.tracks_path()) {
+          e.add_outer_key(saved);
+        }
+        throw;
+      }
+      continue;
+    }
+    hint = idx + 1;
+    const FieldOps& f = info.fields[static_cast<std::size_t>(idx)];
+    if (seen.test(static_cast<std::size_t>(idx))) {
+      src.fail_duplicate(fmt::format("duplicate field `{}`", f.key));
+    }
+    seen.set(static_cast<std::size_t>(idx));
+    try {
+      read_field(f, record, vr);
+    } catch (Error& e) {
+      if (vr.tracks_path()) {
+        e.add_outer_key(f.key);
+      }
+      throw;
+    }
+  }
+  for (std::size_t i = 0; i < info.fields.size(); ++i) {
+    const FieldOps& f = info.fields[i];
+    if (f.kind == FieldOps::Kind::Value && f.presence == Presence::Required && !seen.test(i)) {
+      src.fail_end(fmt::format("missing field `{}`", f.key));
+    }
+  }
+  if (info.flatten >= 0) {
+    const FieldOps& f = info.fields[static_cast<std::size_t>(info.flatten)];
+    ListSource<R> inner(outer, leftovers);
+    try {
+      read_members(f.inner_info(), f.inner(record), inner, outer);
+    } catch (Error& e) {
+      // Inner faults are reported where the outer record stands.
+      outer.relocate(e);
+      throw;
+    }
+  }
+}
+
+template <class R> void read_array_form(const RecordInfo& info, void* record, R& r) {
+  r.begin_array();
+  bool more = r.first_element();
+  const std::size_t n = info.fields.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!more) {
+      bool may_end =
+          std::all_of(info.fields.begin() + static_cast<std::ptrdiff_t>(i), info.fields.end(),
+                      [](const FieldOps& f) { return f.may_end_array; });
+      if (!may_end) {
+        r.fail(fmt::format("invalid length {}, expected {}", i, info.count_text));
+      }
+      return;
+    }
+    try {
+      read_field(info.fields[i], record, r);
+    } catch (Error& e) {
+      if (r.tracks_path()) {
+        e.add_outer_index(i);
+      }
+      throw;
+    }
+    more = r.next_element();
+  }
+  if (more) {
+    r.fail_surplus_elements(n);
+  }
+}
+
+template <class R> void read_record_impl(const RecordInfo& info, void* record, R& r) {
+  Token t = r.peek();
+  if (t == Token::Object) {
+    r.begin_object();
+    ObjectSource<R> src(r);
+    read_members(info, record, src, r);
+  } else if (t == Token::Array && !info.object_only) {
+    read_array_form(info, record, r);
+  } else {
+    r.fail_invalid_type(info.expecting);
+  }
+}
+
+void write_members(const RecordInfo& info, const void* record, Writer& w) {
+  for (const auto& f : info.fields) {
+    switch (f.kind) {
+    case FieldOps::Kind::Value:
+      if (f.present(record)) {
+        w.key(f.key);
+        f.write(record, w);
+      } else if (f.always_written) {
+        w.key(f.key);
+        w.null();
+      }
+      break;
+    case FieldOps::Kind::Flatten:
+      write_members(f.inner_info(), f.inner(const_cast<void*>(record)), w);
+      break;
+    case FieldOps::Kind::Rest:
+      f.write(record, w);
+      break;
+    }
+  }
+}
+
+} // namespace
+
+void RecordInfo::finish_setup() {
+  if (fields.size() > k_max_fields) {
+    throw std::logic_error("a JSON record table has more than 256 rows");
+  }
+  std::size_t value_rows = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto& f = fields[i];
+    if (f.kind == FieldOps::Kind::Value) {
+      lookup.emplace_back(f.key, static_cast<std::uint16_t>(i));
+      ++value_rows;
+    } else if (f.kind == FieldOps::Kind::Flatten) {
+      flatten = static_cast<int>(i);
+      object_only = true;
+    } else {
+      rest = static_cast<int>(i);
+      object_only = true;
+    }
+  }
+  if (flatten >= 0 && rest >= 0) {
+    throw std::logic_error("a JSON record table cannot both flatten and keep the rest");
+  }
+  std::sort(lookup.begin(), lookup.end(),
+            [](const auto& a, const auto& b) { return key_less(a.first, b.first); });
+  count_text =
+      fmt::format("{} with {} element{}", expecting, value_rows, value_rows == 1 ? "" : "s");
+}
+
+int RecordInfo::find(std::string_view key, int hint) const {
+  // Documents usually list the keys in the same order every time: try the next row first.
+  if (hint >= 0 && static_cast<std::size_t>(hint) < fields.size()) {
+    const auto& f = fields[static_cast<std::size_t>(hint)];
+    if (f.kind == FieldOps::Kind::Value && f.key == key) {
+      return hint;
+    }
+  }
+  auto it = std::lower_bound(
+      lookup.begin(), lookup.end(), key,
+      [](const auto& entry, std::string_view k) { return key_less(entry.first, k); });
+  if (it != lookup.end() && it->first == key) {
+    return it->second;
+  }
+  return -1;
+}
+
+void read_record(const RecordInfo& info, void* record, TextReader& r) {
+  read_record_impl(info, record, r);
+}
+
+void read_record(const RecordInfo& info, void* record, ValueReader& r) {
+  read_record_impl(info, record, r);
+}
+
+void read_record_members(const RecordInfo& info, void* record,
+                         std::vector<HeldMember<TextReader>>& members, TextReader& outer) {
+  ListSource<TextReader> src(outer, members);
+  try {
+    read_members(info, record, src, outer);
+  } catch (Error& e) {
+    outer.relocate(e);
+    throw;
+  }
+}
+
+void read_record_members(const RecordInfo& info, void* record,
+                         std::vector<HeldMember<ValueReader>>& members, ValueReader& outer) {
+  ListSource<ValueReader> src(outer, members);
+  read_members(info, record, src, outer);
+}
+
+void write_record(const RecordInfo& info, const void* record, Writer& w) {
+  w.begin_object();
+  write_members(info, record, w);
+  w.end_object();
+}
+
+void debug_record(const RecordInfo& info, const void* record, debug::Writer& w) {
+  auto d = w.record(info.name);
+  for (const auto& f : info.fields) {
+    f.debug(record, d);
+  }
+  d.finish();
+}
+
+} // namespace platform::json::detail

@@ -1,0 +1,625 @@
+#include "platform/json/text_reader.hpp"
+
+#include "platform/debug/debug.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::json {
+
+namespace detail {
+
+namespace {
+constexpr std::array<bool, 256> make_plain_table() {
+  std::array<bool, 256> table{};
+  for (std::size_t i = 0x20; i < 0x80; ++i) {
+    table[i] = true;
+  }
+  table['"'] = false;
+  table['\\'] = false;
+  return table;
+}
+constexpr auto k_plain_table = make_plain_table();
+} // namespace
+
+const std::array<bool, 256> k_plain_string_byte = k_plain_table;
+
+} // namespace detail
+
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Length of the well-formed UTF-8 sequence at `p` (at most `avail` bytes), 0 if malformed:
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t utf8_sequence_length(const unsigned char* p, std::size_t avail) {
+  unsigned char b0 = p[0];
+  auto cont = [&](std::size_t i) { return i < avail && (p[i] & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    return cont(1) ? 2 : 0;
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!cont(1) || !cont(2)) {
+      return 0;
+    }
+    if (b0 == 0xE0 && p[1] < 0xA0) {
+      return 0;
+    }
+    if (b0 == 0xED && p[1] >= 0xA0) {
+      return 0;
+    }
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) {
+      return 0;
+    }
+    if (b0 == 0xF0 && p[1] < 0x90) {
+      return 0;
+    }
+    if (b0 == 0xF4 && p[1] >= 0x90) {
+      return 0;
+    }
+    return 4;
+  }
+  return 0;
+}
+
+} // namespace
+
+double Number::as_double() const {
+  switch (kind) {
+  case Kind::Unsigned:
+    return static_cast<double>(u);
+  case Kind::Signed:
+    return static_cast<double>(i);
+  case Kind::Float:
+    break;
+  }
+  return f;
+}
+
+std::string Number::describe() const {
+  switch (kind) {
+  case Kind::Unsigned:
+    return fmt::format("integer `{}`", u);
+  case Kind::Signed:
+    return fmt::format("integer `{}`", i);
+  case Kind::Float:
+    break;
+  }
+  return fmt::format("floating point `{}`", debug::format_double(f));
+}
+
+std::string describe_string(std::string_view text) {
+  return "string " + debug::quote(text);
+}
+
+TextReader::TextReader(std::string_view text, const ReadOptions& options)
+    : m_data(text.data()), m_full_size(text.size()), m_end(text.size()), m_options(&options),
+      m_track_path(options.track_path) {}
+
+TextReader::TextReader(const TextReader& parent, const Held& held)
+    : m_data(parent.m_data), m_full_size(parent.m_full_size), m_pos(held.begin), m_end(held.end),
+      m_depth(held.depth), m_options(parent.m_options), m_track_path(false) {}
+
+Position TextReader::position_of(std::size_t offset) const {
+  Position p{1, 0};
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < offset && i < m_full_size; ++i) {
+    if (m_data[i] == '\n') {
+      ++p.line;
+      line_start = i + 1;
+    }
+  }
+  p.column = std::min(offset, m_full_size) - line_start;
+  return p;
+}
+
+void TextReader::fail_at(std::size_t offset, Error::Category category, std::string message) const {
+  throw Error(category, std::move(message), position_of(offset));
+}
+
+void TextReader::fail_peek(Error::Category category, std::string message) const {
+  fail_at(std::min(m_pos + 1, m_end), category, std::move(message));
+}
+
+void TextReader::fail_eof(std::string message) const {
+  fail_at(m_pos, Error::Category::Eof, std::move(message));
+}
+
+void TextReader::fail(std::string message) const {
+  fail_at(m_pos, Error::Category::Data, std::move(message));
+}
+
+void TextReader::fail_at_key(std::string message) const {
+  fail_at(m_key_end, Error::Category::Data, std::move(message));
+}
+
+void TextReader::fail_expected_value() const {
+  fail_peek(Error::Category::Syntax, "expected value");
+}
+
+void TextReader::fail_invalid_value(std::string_view found, std::string_view expected) const {
+  fail(fmt::format("invalid value: {}, expected {}", found, expected));
+}
+
+void TextReader::fail_surplus_elements(std::size_t) const {
+  fail_peek(Error::Category::Data, "trailing characters");
+}
+
+void TextReader::fail_invalid_type(std::string_view expected) {
+  std::string found;
+  switch (peek()) {
+  case Token::Null:
+    read_null();
+    found = "null";
+    break;
+  case Token::Boolean:
+    found = read_bool() ? "boolean `true`" : "boolean `false`";
+    break;
+  case Token::Number:
+    found = read_number().describe();
+    break;
+  case Token::String:
+    found = describe_string(read_string());
+    break;
+  case Token::Array:
+    fail_peek(Error::Category::Data, fmt::format("invalid type: sequence, expected {}", expected));
+  case Token::Object:
+    fail_peek(Error::Category::Data, fmt::format("invalid type: map, expected {}", expected));
+  }
+  fail(fmt::format("invalid type: {}, expected {}", found, expected));
+}
+
+void TextReader::relocate(Error& error) const {
+  error.set_position(position());
+}
+
+void TextReader::enter_level() {
+  if (++m_depth > m_options->max_depth) {
+    fail_peek(Error::Category::Syntax, "recursion limit exceeded");
+  }
+}
+
+void TextReader::expect_word(std::string_view word) {
+  for (char expected : word) {
+    if (m_pos >= m_end) {
+      fail_eof("EOF while parsing a value");
+    }
+    if (m_data[m_pos] != expected) {
+      fail_peek(Error::Category::Syntax, "expected ident");
+    }
+    ++m_pos;
+  }
+}
+
+void TextReader::read_null() {
+  expect_word("null");
+}
+
+bool TextReader::read_bool() {
+  if (m_data[m_pos] == 't') {
+    expect_word("true");
+    return true;
+  }
+  expect_word("false");
+  return false;
+}
+
+Number TextReader::read_number_slow(std::size_t start) {
+  m_pos = start;
+  bool negative = false;
+  if (m_data[m_pos] == '-') {
+    negative = true;
+    ++m_pos;
+  }
+  if (m_pos >= m_end) {
+    fail_eof("EOF while parsing a value");
+  }
+  std::size_t digits_start = m_pos;
+  if (m_data[m_pos] == '0') {
+    ++m_pos;
+    if (m_pos < m_end && is_digit(m_data[m_pos])) {
+      fail_peek(Error::Category::Syntax, "invalid number");
+    }
+  } else if (is_digit(m_data[m_pos])) {
+    while (m_pos < m_end && is_digit(m_data[m_pos])) {
+      ++m_pos;
+    }
+  } else {
+    fail_peek(Error::Category::Syntax, "invalid number");
+  }
+  std::size_t digits_end = m_pos;
+  if (m_pos < m_end && (m_data[m_pos] == '.' || m_data[m_pos] == 'e' || m_data[m_pos] == 'E')) {
+    return read_float(start);
+  }
+  // A whole number: it stays an integer when it fits 64 bits.
+  std::uint64_t value = 0;
+  bool overflow = false;
+  for (std::size_t i = digits_start; i < digits_end; ++i) {
+    auto digit = static_cast<std::uint64_t>(m_data[i] - '0');
+    if (value > (UINT64_MAX - digit) / 10) {
+      overflow = true;
+      break;
+    }
+    value = value * 10 + digit;
+  }
+  constexpr std::uint64_t k_min_magnitude = std::uint64_t{1} << 63;
+  if (overflow || (negative && value > k_min_magnitude)) {
+    m_pos = start;
+    return read_float(start);
+  }
+  Number n;
+  if (!negative) {
+    n.kind = Number::Kind::Unsigned;
+    n.u = value;
+  } else {
+    n.kind = Number::Kind::Signed;
+    n.i = value == k_min_magnitude ? INT64_MIN : -static_cast<std::int64_t>(value);
+  }
+  return n;
+}
+
+Number TextReader::read_float(std::size_t start) {
+  m_pos = start;
+  if (m_data[m_pos] == '-') {
+    ++m_pos;
+  }
+  while (m_pos < m_end && is_digit(m_data[m_pos])) {
+    ++m_pos;
+  }
+  auto need_digits = [&] {
+    if (m_pos >= m_end) {
+      fail_eof("EOF while parsing a value");
+    }
+    if (!is_digit(m_data[m_pos])) {
+      fail_peek(Error::Category::Syntax, "invalid number");
+    }
+    while (m_pos < m_end && is_digit(m_data[m_pos])) {
+      ++m_pos;
+    }
+  };
+  if (m_pos < m_end && m_data[m_pos] == '.') {
+    ++m_pos;
+    need_digits();
+  }
+  if (m_pos < m_end && (m_data[m_pos] == 'e' || m_data[m_pos] == 'E')) {
+    ++m_pos;
+    if (m_pos < m_end && (m_data[m_pos] == '+' || m_data[m_pos] == '-')) {
+      ++m_pos;
+    }
+    need_digits();
+  }
+  Number n;
+  n.kind = Number::Kind::Float;
+  auto result = std::from_chars(m_data + start, m_data + m_pos, n.f);
+  if (result.ec == std::errc::result_out_of_range) {
+    // from_chars also refuses underflow; only values beyond the largest double are errors.
+    std::string token(m_data + start, m_pos - start);
+    n.f = std::strtod(token.c_str(), nullptr);
+    if (std::isinf(n.f)) {
+      fail(std::string("number out of range"));
+    }
+  } else if (result.ec != std::errc() || result.ptr != m_data + m_pos) {
+    fail(std::string("invalid number"));
+  }
+  return n;
+}
+
+std::string_view TextReader::read_string_slow(std::size_t start) {
+  // The plain run [start, m_pos) needs no copy; escapes move the string into the scratch buffer.
+  bool copied = false;
+  auto flush_plain = [&](std::size_t from, std::size_t to) {
+    if (copied) {
+      m_scratch.append(m_data + from, to - from);
+    }
+  };
+  std::size_t run = start;
+  for (;;) {
+    while (m_pos < m_end &&
+           detail::k_plain_string_byte[static_cast<unsigned char>(m_data[m_pos])]) {
+      ++m_pos;
+    }
+    if (m_pos >= m_end) {
+      fail_eof("EOF while parsing a string");
+    }
+    auto c = static_cast<unsigned char>(m_data[m_pos]);
+    if (c == '"') {
+      if (!copied) {
+        return {m_data + start, m_pos++ - start};
+      }
+      flush_plain(run, m_pos);
+      ++m_pos;
+      return m_scratch;
+    }
+    if (c < 0x20) {
+      fail_peek(Error::Category::Syntax,
+                "control character (\\u0000-\\u001F) found while parsing a string");
+    }
+    if (c >= 0x80) {
+      std::size_t len = utf8_sequence_length(reinterpret_cast<const unsigned char*>(m_data + m_pos),
+                                             m_end - m_pos);
+      if (len == 0) {
+        fail_peek(Error::Category::Syntax, "invalid UTF-8 in string");
+      }
+      m_pos += len;
+      continue;
+    }
+    // A backslash.
+    if (!copied) {
+      copied = true;
+      m_scratch.assign(m_data + start, m_pos - start);
+    } else {
+      flush_plain(run, m_pos);
+    }
+    ++m_pos;
+    if (m_pos >= m_end) {
+      fail_eof("EOF while parsing a string");
+    }
+    char e = m_data[m_pos++];
+    switch (e) {
+    case '"':
+      m_scratch.push_back('"');
+      break;
+    case '\\':
+      m_scratch.push_back('\\');
+      break;
+    case '/':
+      m_scratch.push_back('/');
+      break;
+    case 'b':
+      m_scratch.push_back('\b');
+      break;
+    case 'f':
+      m_scratch.push_back('\f');
+      break;
+    case 'n':
+      m_scratch.push_back('\n');
+      break;
+    case 'r':
+      m_scratch.push_back('\r');
+      break;
+    case 't':
+      m_scratch.push_back('\t');
+      break;
+    case 'u': {
+      auto read_hex4 = [&]() -> std::uint32_t {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+          if (m_pos >= m_end) {
+            fail_eof("unexpected end of hex escape");
+          }
+          int h = hex_value(m_data[m_pos]);
+          if (h < 0) {
+            fail_peek(Error::Category::Syntax, "invalid escape");
+          }
+          v = v * 16 + static_cast<std::uint32_t>(h);
+          ++m_pos;
+        }
+        return v;
+      };
+      std::uint32_t cp = read_hex4();
+      if (cp >= 0xDC00 && cp <= 0xDFFF) {
+        fail(std::string("invalid unicode code point"));
+      }
+      if (cp >= 0xD800 && cp <= 0xDBFF) {
+        if (m_pos >= m_end) {
+          fail_eof("unexpected end of hex escape");
+        }
+        if (m_data[m_pos] != '\\') {
+          fail(std::string("lone leading surrogate in hex escape"));
+        }
+        if (m_pos + 1 >= m_end) {
+          fail_eof("unexpected end of hex escape");
+        }
+        if (m_data[m_pos + 1] != 'u') {
+          fail(std::string("lone leading surrogate in hex escape"));
+        }
+        m_pos += 2;
+        std::uint32_t low = read_hex4();
+        if (low < 0xDC00 || low > 0xDFFF) {
+          fail(std::string("lone leading surrogate in hex escape"));
+        }
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      }
+      append_utf8(m_scratch, cp);
+      break;
+    }
+    default:
+      fail_at(m_pos, Error::Category::Syntax, "invalid escape");
+    }
+    run = m_pos;
+  }
+}
+
+void TextReader::end_single_key_object() {
+  skip_whitespace();
+  if (m_pos >= m_end) {
+    fail_eof("EOF while parsing an object");
+  }
+  if (m_data[m_pos] != '}') {
+    fail_expected_value();
+  }
+  ++m_pos;
+  --m_depth;
+}
+
+void TextReader::skip_value() {
+  // An explicit stack of open brackets instead of recursion: a skipped value may be nested
+  // as deep as the text is long.
+  std::string& stack = m_skip_stack;
+  stack.clear();
+  const bool count = m_options->count_skipped_depth;
+  auto open = [&](char closer) {
+    if (count && m_depth + stack.size() + 1 > m_options->max_depth) {
+      fail_peek(Error::Category::Syntax, "recursion limit exceeded");
+    }
+    stack.push_back(closer);
+    ++m_pos;
+  };
+  for (;;) {
+    // A value is expected here.
+    switch (peek()) {
+    case Token::Null:
+      read_null();
+      break;
+    case Token::Boolean:
+      read_bool();
+      break;
+    case Token::Number:
+      read_number();
+      break;
+    case Token::String:
+      read_string();
+      break;
+    case Token::Array:
+      open(']');
+      skip_whitespace();
+      if (m_pos >= m_end) {
+        fail_eof("EOF while parsing a list");
+      }
+      if (m_data[m_pos] == ']') {
+        ++m_pos;
+        stack.pop_back();
+        break;
+      }
+      continue;
+    case Token::Object:
+      open('}');
+      skip_whitespace();
+      if (m_pos >= m_end) {
+        fail_eof("EOF while parsing an object");
+      }
+      if (m_data[m_pos] == '}') {
+        ++m_pos;
+        stack.pop_back();
+        break;
+      }
+      if (m_data[m_pos] != '"') {
+        fail_peek(Error::Category::Syntax, "key must be a string");
+      }
+      read_string();
+      expect_colon();
+      continue;
+    }
+    // After a value: continue or close the enclosing containers.
+    for (;;) {
+      if (stack.empty()) {
+        return;
+      }
+      skip_whitespace();
+      char closer = stack.back();
+      if (m_pos >= m_end) {
+        fail_eof(closer == ']' ? "EOF while parsing a list" : "EOF while parsing an object");
+      }
+      char c = m_data[m_pos];
+      if (c == closer) {
+        ++m_pos;
+        stack.pop_back();
+        continue;
+      }
+      if (c != ',') {
+        fail_peek(Error::Category::Syntax,
+                  closer == ']' ? "expected `,` or `]`" : "expected `,` or `}`");
+      }
+      ++m_pos;
+      skip_whitespace();
+      if (m_pos >= m_end) {
+        fail_eof("EOF while parsing a value");
+      }
+      if (m_data[m_pos] == closer) {
+        fail_peek(Error::Category::Syntax, "trailing comma");
+      }
+      if (closer == '}') {
+        if (m_data[m_pos] != '"') {
+          fail_peek(Error::Category::Syntax, "key must be a string");
+        }
+        read_string();
+        expect_colon();
+      }
+      break;
+    }
+  }
+}
+
+TextReader::Held TextReader::hold() {
+  skip_whitespace();
+  Held held;
+  held.begin = m_pos;
+  held.depth = m_depth;
+  // Held values are kept, not skipped: their depth always counts.
+  bool saved = m_options->count_skipped_depth;
+  if (!saved) {
+    ReadOptions counting = *m_options;
+    counting.count_skipped_depth = true;
+    const ReadOptions* original = m_options;
+    m_options = &counting;
+    try {
+      skip_value();
+    } catch (...) {
+      m_options = original;
+      throw;
+    }
+    m_options = original;
+  } else {
+    skip_value();
+  }
+  held.end = m_pos;
+  return held;
+}
+
+TextReader TextReader::reread(const Held& held) const {
+  return TextReader(*this, held);
+}
+
+void TextReader::finish() {
+  if (m_options->allow_trailing) {
+    return;
+  }
+  skip_whitespace();
+  if (m_pos < m_end) {
+    fail_peek(Error::Category::Syntax, "trailing characters");
+  }
+}
+
+} // namespace platform::json

@@ -1,0 +1,123 @@
+#include "platform/json/json.hpp"
+#include "platform/json/value.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace json = platform::json;
+
+namespace {
+
+// The display text of the error that reading `text` as a generic value gives, or "ok".
+std::string parse_error(std::string_view text, const json::ReadOptions& options = {}) {
+  try {
+    (void)json::parse(text, options);
+    return "ok";
+  } catch (const json::Error& e) {
+    return e.display();
+  }
+}
+
+TEST(TextReader, SyntaxErrorsCarryMessageAndPosition) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"   \n  ", "EOF while parsing a value at line 2 column 2"},
+      {"[1, 2", "EOF while parsing a list at line 1 column 5"},
+      {"{\"a\": 1", "EOF while parsing an object at line 1 column 7"},
+      {"\"abc", "EOF while parsing a string at line 1 column 4"},
+      {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+      {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+      {"{\"a\":1 \"b\":2}", "expected `,` or `}` at line 1 column 8"},
+      {"tru", "EOF while parsing a value at line 1 column 3"},
+      {"nul!", "expected ident at line 1 column 4"},
+      {"[x]", "expected value at line 1 column 2"},
+      {"{1:2}", "key must be a string at line 1 column 2"},
+      {"\"a\\qb\"", "invalid escape at line 1 column 4"},
+      {"-", "EOF while parsing a value at line 1 column 1"},
+      {"-x", "invalid number at line 1 column 2"},
+      {"01", "invalid number at line 1 column 2"},
+      {"1.e5", "invalid number at line 1 column 3"},
+      {"1e400", "number out of range at line 1 column 5"},
+      {"\"\\uD800\"", "lone leading surrogate in hex escape at line 1 column 7"},
+      {"\"\\uD800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
+      {"\"\\uDC00\"", "invalid unicode code point at line 1 column 7"},
+      {"\"\\u12", "unexpected end of hex escape at line 1 column 5"},
+      {"\"a\x01\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"\xC3\x28\"", "invalid UTF-8 in string at line 1 column 2"},
+      {"\"\xED\xA0\x80\"", "invalid UTF-8 in string at line 1 column 2"},
+      {"\"\xC0\xAF\"", "invalid UTF-8 in string at line 1 column 2"},
+      {"[1,]", "trailing comma at line 1 column 4"},
+      {"{\"a\":1,}", "trailing comma at line 1 column 8"},
+      {"{} x", "trailing characters at line 1 column 4"},
+      {"{}\n\n  {}", "trailing characters at line 3 column 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_error(c.text), c.error);
+  }
+}
+
+TEST(TextReader, ReadsStringsWithEscapesAndUtf8) {
+  auto v = json::parse(R"(["a\"\\\/\b\f\n\r\t", "\u00e9\u20AC\uD83D\uDE00", "é€😀", ""])");
+  EXPECT_EQ(v[0], "a\"\\/\b\f\n\r\t");
+  EXPECT_EQ(v[1], "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(v[2], v[1]);
+  EXPECT_EQ(v[3], "");
+}
+
+TEST(TextReader, ClassifiesNumbers) {
+  auto v = json::parse("[0, -0, 18446744073709551615, 18446744073709551616, -9223372036854775808, "
+                       "-9223372036854775809, 1.5, 1e2, 1e-400, 12345678901234567890123]");
+  EXPECT_TRUE(v[0].is_number_unsigned());
+  EXPECT_TRUE(v[1].is_number_integer());
+  EXPECT_EQ(v[2].get<std::uint64_t>(), UINT64_MAX);
+  EXPECT_TRUE(v[3].is_number_float());
+  EXPECT_EQ(v[4].get<std::int64_t>(), INT64_MIN);
+  EXPECT_TRUE(v[5].is_number_float());
+  EXPECT_EQ(v[6].get<double>(), 1.5);
+  EXPECT_TRUE(v[7].is_number_float());
+  EXPECT_EQ(v[8].get<double>(), 0.0);
+  EXPECT_DOUBLE_EQ(v[9].get<double>(), 1.2345678901234568e22);
+}
+
+TEST(TextReader, NestingBoundIsPerReader) {
+  auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_EQ(parse_error(nested(128)), "ok");
+  EXPECT_EQ(parse_error(nested(129)), "recursion limit exceeded at line 1 column 129");
+  json::ReadOptions tighter;
+  tighter.max_depth = 127;
+  EXPECT_EQ(parse_error(nested(127), tighter), "ok");
+  EXPECT_EQ(parse_error(nested(128), tighter), "recursion limit exceeded at line 1 column 128");
+}
+
+TEST(TextReader, HostileDepthNeverExhaustsTheStack) {
+  const std::string deep(1'000'000, '[');
+  EXPECT_EQ(parse_error(deep), "recursion limit exceeded at line 1 column 129");
+  std::string objects;
+  for (int i = 0; i < 200'000; ++i) {
+    objects += "{\"a\":";
+  }
+  EXPECT_EQ(parse_error(objects), "recursion limit exceeded at line 1 column 641");
+}
+
+TEST(TextReader, TrailingTextCanBeAllowed) {
+  json::ReadOptions first_value_only;
+  first_value_only.allow_trailing = true;
+  EXPECT_EQ(parse_error("{\"results\":[]} garbage \xFF", first_value_only), "ok");
+  EXPECT_EQ(parse_error("{\"results\":[]} garbage"), "trailing characters at line 1 column 16");
+}
+
+TEST(TextReader, GenericObjectsKeepLastValueSortedByBytes) {
+  auto v = json::parse(R"({"b":1,"a":2,"\u00e9":3,"B":4,"a":5})");
+  EXPECT_EQ(json::to_text(v), R"({"B":4,"a":5,"b":1,"é":3})");
+}
+
+} // namespace
