@@ -31,7 +31,7 @@ Command plain_subcommand(std::string_view name, std::string about) {
 
 Tool tool_from(std::string_view name, platform::cli::ArgMatches& matches) {
   if (name == "composer-outdated") {
-    return tool::ComposerOutdated{ComposerOutdatedOptions::from_arg_matches_mut(matches)};
+    return tool::ComposerOutdated{composer_outdated_from_arg_matches_mut(matches)};
   }
   if (name == "npm-outdated") {
     return tool::NpmOutdated{};
@@ -40,7 +40,7 @@ Tool tool_from(std::string_view name, platform::cli::ArgMatches& matches) {
     return tool::NpmAudit{};
   }
   if (name == "dotnet-outdated") {
-    return tool::DotnetOutdated{DotnetOutdatedOptions::from_arg_matches_mut(matches)};
+    return tool::DotnetOutdated{dotnet_outdated_from_arg_matches_mut(matches)};
   }
   if (name == "deptrack") {
     return tool::DependencyTrack{DeptrackOptions::from_arg_matches_mut(matches)};
@@ -107,11 +107,11 @@ Command Options::command() {
                .action = Action::SetTrue,
                .help = "only print what would be done instead of actually creating issues"});
   root.subcommand(subcommand("composer-outdated", "composer outdated",
-                             ComposerOutdatedOptions::augment_args))
+                             augment_composer_outdated_args))
       .subcommand(plain_subcommand("npm-outdated", "npm outdated"))
       .subcommand(plain_subcommand("npm-audit", "npm audit"))
       .subcommand(
-          subcommand("dotnet-outdated", "dotnet outdated", DotnetOutdatedOptions::augment_args))
+          subcommand("dotnet-outdated", "dotnet outdated", augment_dotnet_outdated_args))
       .subcommand(subcommand("deptrack", "Dependency Track", DeptrackOptions::augment_args))
       .subcommand(subcommand("icinga2", "Icinga2", augment_icinga2_subcommands))
       .subcommand(subcommand("github", "GitHub", augment_github_subcommands))

@@ -14,7 +14,7 @@ constexpr std::string_view k_group_about =
 
 } // namespace
 
-platform::cli::Command ComposerOutdatedOptions::augment_args(platform::cli::Command command) {
+platform::cli::Command augment_composer_outdated_args(platform::cli::Command command) {
   command.group({.id = "ComposerOutdatedOptions", .members = {"ignored_packages"}});
   command.arg(Arg{.id = "ignored_packages",
                   .long_name = "ignore",
@@ -26,16 +26,11 @@ platform::cli::Command ComposerOutdatedOptions::augment_args(platform::cli::Comm
   return command;
 }
 
-ComposerOutdatedOptions
-ComposerOutdatedOptions::from_arg_matches_mut(platform::cli::ArgMatches& matches) {
-  return {matches.remove_many<std::string>("ignored_packages")};
+ComposerOutdatedOptions composer_outdated_from_arg_matches_mut(platform::cli::ArgMatches& matches) {
+  return {.ignored_packages = matches.remove_many<std::string>("ignored_packages")};
 }
 
-void ComposerOutdatedOptions::write_debug(platform::debug::Writer& w) const {
-  w.record("ComposerOutdatedOptions").field("ignored_packages", ignored_packages).finish();
-}
-
-platform::cli::Command DotnetOutdatedOptions::augment_args(platform::cli::Command command) {
+platform::cli::Command augment_dotnet_outdated_args(platform::cli::Command command) {
   command.group({.id = "DotnetOutdatedOptions",
                  .members = {"include_auto_references", "pre_release", "include", "exclude",
                              "transitive", "transitive_depth", "version_lock", "input_dir"}});
@@ -90,8 +85,7 @@ platform::cli::Command DotnetOutdatedOptions::augment_args(platform::cli::Comman
   return command;
 }
 
-DotnetOutdatedOptions
-DotnetOutdatedOptions::from_arg_matches_mut(platform::cli::ArgMatches& matches) {
+DotnetOutdatedOptions dotnet_outdated_from_arg_matches_mut(platform::cli::ArgMatches& matches) {
   DotnetOutdatedOptions options;
   options.include_auto_references = matches.remove_required<bool>("include_auto_references");
   options.pre_release = matches.remove_required<PreRelease>("pre_release");
@@ -102,23 +96,6 @@ DotnetOutdatedOptions::from_arg_matches_mut(platform::cli::ArgMatches& matches) 
   options.version_lock = matches.remove_required<VersionLock>("version_lock");
   options.input_dir = matches.remove_one<std::filesystem::path>("input_dir");
   return options;
-}
-
-void DotnetOutdatedOptions::write_debug(platform::debug::Writer& w) const {
-  std::optional<std::string> dir;
-  if (input_dir) {
-    dir = input_dir->string();
-  }
-  w.record("DotnetOutdatedOptions")
-      .field("include_auto_references", include_auto_references)
-      .field("pre_release", pre_release)
-      .field("include", include)
-      .field("exclude", exclude)
-      .field("transitive", transitive)
-      .field("transitive_depth", transitive_depth)
-      .field("version_lock", version_lock)
-      .field("input_dir", dir)
-      .finish();
 }
 
 } // namespace ferrycat::options

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composer_reports/options.hpp"
+#include "dotnet_reports/options.hpp"
 #include "src/options/enum_values.hpp"
 
 #include "platform/cli/command.hpp"
@@ -16,20 +18,14 @@
 // The option groups of the package-tool subcommands "composer-outdated" and "dotnet-outdated".
 namespace ferrycat::options {
 
-struct ComposerOutdatedOptions {
-  // From the repeatable `-i`/`--ignore`, in command-line order.
-  std::vector<std::string> ignored_packages;
+using composer_reports::ComposerOutdatedOptions;
+using dotnet_reports::DotnetOutdatedOptions;
+using dotnet_reports::PreRelease;
+using dotnet_reports::VersionLock;
 
-  // Adds the group "ComposerOutdatedOptions" and sets a placeholder about text.
-  static platform::cli::Command augment_args(platform::cli::Command command);
-  static ComposerOutdatedOptions from_arg_matches_mut(platform::cli::ArgMatches& matches);
-  void write_debug(platform::debug::Writer& w) const;
-};
-
-// Whether dotnet-outdated looks for pre-release versions; passed to the tool capitalised.
-enum class PreRelease : std::uint8_t { Never = 0, Auto = 1, Always = 2 };
-// Which updates dotnet-outdated considers; passed to the tool capitalised.
-enum class VersionLock : std::uint8_t { None = 0, Major = 1, Minor = 2 };
+// Adds the group "ComposerOutdatedOptions" and sets a placeholder about text.
+platform::cli::Command augment_composer_outdated_args(platform::cli::Command command);
+ComposerOutdatedOptions composer_outdated_from_arg_matches_mut(platform::cli::ArgMatches& matches);
 
 inline constexpr std::array<EnumValue<PreRelease>, 3> k_pre_releases = {{
     {PreRelease::Never, "Never", "never", "Never look for pre-releases"},
@@ -47,35 +43,8 @@ inline constexpr std::array<EnumValue<VersionLock>, 3> k_version_locks = {{
      "lock the version to the current minor version (i.e. only consider patch levels)"},
 }};
 
-struct DotnetOutdatedOptions {
-  bool include_auto_references = false;
-  PreRelease pre_release = PreRelease::Auto;
-  std::vector<std::string> include;
-  std::vector<std::string> exclude;
-  bool transitive = false;
-  std::uint64_t transitive_depth = 1;
-  VersionLock version_lock = VersionLock::None;
-  std::optional<std::filesystem::path> input_dir;
-
-  // Adds the group "DotnetOutdatedOptions" with its eight arguments in field order.
-  static platform::cli::Command augment_args(platform::cli::Command command);
-  static DotnetOutdatedOptions from_arg_matches_mut(platform::cli::ArgMatches& matches);
-  void write_debug(platform::debug::Writer& w) const;
-};
+// Adds the group "DotnetOutdatedOptions" with its eight arguments in field order.
+platform::cli::Command augment_dotnet_outdated_args(platform::cli::Command command);
+DotnetOutdatedOptions dotnet_outdated_from_arg_matches_mut(platform::cli::ArgMatches& matches);
 
 } // namespace ferrycat::options
-
-template <> struct platform::debug::Debug<ferrycat::options::PreRelease> {
-  static void write(Writer& w, ferrycat::options::PreRelease v) {
-    w.raw(ferrycat::options::entry_of<ferrycat::options::PreRelease>(
-              ferrycat::options::k_pre_releases, v)
-              .name);
-  }
-};
-template <> struct platform::debug::Debug<ferrycat::options::VersionLock> {
-  static void write(Writer& w, ferrycat::options::VersionLock v) {
-    w.raw(ferrycat::options::entry_of<ferrycat::options::VersionLock>(
-              ferrycat::options::k_version_locks, v)
-              .name);
-  }
-};
