@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/markdown/ast.hpp"
+#include "platform/markdown/inlines.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The blocks of a document while it is being read, before inline content is parsed.
+namespace platform::markdown::detail {
+
+enum class BlockKind : std::uint8_t {
+  Document,
+  Blockquote,
+  List,
+  Item,
+  Paragraph,
+  Heading,
+  ThematicBreak,
+  FencedCode,
+  IndentedCode,
+  Html,
+  Definition,
+};
+
+struct Line {
+  std::string text;
+  std::string_view ending;
+  std::size_t indent = 0; // leading blanks kept in `text` (paragraph continuation lines)
+};
+
+struct Block {
+  BlockKind kind = BlockKind::Document;
+  Block* parent = nullptr;
+  std::vector<Block*> children;
+  std::size_t depth = 0;
+  bool open = true;
+  // A blank line followed the last child; the next child makes an item or list spread.
+  bool pending_blank = false;
+  bool spread = false;
+
+  bool ordered = false;
+  char marker = 0; // bullet character or the delimiter after the number
+  std::uint64_t start = 0;
+  std::size_t marker_offset = 0;
+  std::size_t padding = 0;
+
+  char fence_char = 0;
+  std::size_t fence_length = 0;
+  std::size_t fence_offset = 0;
+  std::string info;
+
+  int html_kind = 0;
+  int level = 0;
+
+  std::vector<Line> lines;
+  std::string text; // paragraph and heading content, once joined
+
+  std::string label; // definition: the label as written
+  std::string url;
+  std::optional<std::string> title;
+};
+
+// Leaves hold lines or text; the others hold blocks.
+inline bool is_leaf(BlockKind kind) {
+  return kind != BlockKind::Document && kind != BlockKind::Blockquote && kind != BlockKind::List &&
+         kind != BlockKind::Item;
+}
+
+inline bool can_contain(BlockKind parent, BlockKind child) {
+  if (parent == BlockKind::List) {
+    return child == BlockKind::Item;
+  }
+  if (is_leaf(parent)) {
+    return false;
+  }
+  return child != BlockKind::Item;
+}
+
+// The syntax tree of a finished block and everything in it, inline content parsed.
+Node to_tree(const Block& block, const Definitions& definitions);
+
+} // namespace platform::markdown::detail

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/markdown/ast.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace platform::markdown::detail {
+
+// The identifiers of every definition in the document: a reference resolves only to these.
+using Definitions = std::unordered_set<std::string>;
+
+// Parses the inline content of a paragraph or heading (lines joined with their own line ends,
+// leading white space of each line removed) and appends the nodes to `out`. `depth` is the depth
+// of those nodes below the root; wrappers that would pass `k_max_depth` are dissolved.
+void parse_inlines(std::string_view content, const Definitions& definitions, std::size_t depth,
+                   std::vector<Node>& out);
+
+} // namespace platform::markdown::detail
