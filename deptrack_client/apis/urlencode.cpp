@@ -1,0 +1,11 @@
+#include "deptrack_client/apis/urlencode.hpp"
+
+#include "platform/url/url.hpp"
+
+namespace deptrack_client::apis {
+
+std::string urlencode(std::string_view text) {
+  return platform::url::form_urlencode(text);
+}
+
+} // namespace deptrack_client::apis
