@@ -106,12 +106,11 @@ Command Options::command() {
                .long_name = "dry-run",
                .action = Action::SetTrue,
                .help = "only print what would be done instead of actually creating issues"});
-  root.subcommand(subcommand("composer-outdated", "composer outdated",
-                             augment_composer_outdated_args))
+  root.subcommand(
+          subcommand("composer-outdated", "composer outdated", augment_composer_outdated_args))
       .subcommand(plain_subcommand("npm-outdated", "npm outdated"))
       .subcommand(plain_subcommand("npm-audit", "npm audit"))
-      .subcommand(
-          subcommand("dotnet-outdated", "dotnet outdated", augment_dotnet_outdated_args))
+      .subcommand(subcommand("dotnet-outdated", "dotnet outdated", augment_dotnet_outdated_args))
       .subcommand(subcommand("deptrack", "Dependency Track", DeptrackOptions::augment_args))
       .subcommand(subcommand("icinga2", "Icinga2", augment_icinga2_subcommands))
       .subcommand(subcommand("github", "GitHub", augment_github_subcommands))

@@ -1,0 +1,229 @@
+#include "src/content_select/content_select.hpp"
+
+#include "src/content_select/report.hpp"
+
+#include "platform/fs/fs.hpp"
+#include "platform/http/client.hpp"
+#include "platform/json/error.hpp"
+#include "platform/log/log.hpp"
+#include "platform/utf8/utf8.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <system_error>
+#include <utility>
+
+namespace ferrycat::content_select {
+
+namespace {
+
+// The branch belongs to the run, so its events carry the run's target.
+constexpr std::string_view k_target = "ferrycat";
+constexpr std::chrono::seconds k_request_timeout{30};
+
+std::string_view kind_name(Error::Kind kind) {
+  switch (kind) {
+  case Error::Kind::ApiKeyNotPresent:
+    return "ApiKeyNotPresent";
+  case Error::Kind::ApiKeyNotUnicode:
+    return "ApiKeyNotUnicode";
+  case Error::Kind::InvalidApiUrl:
+    return "InvalidApiUrl";
+  case Error::Kind::Decode:
+    return "Decode";
+  case Error::Kind::MaxAgeOutOfRange:
+    return "MaxAgeOutOfRange";
+  }
+  return "Unknown";
+}
+
+std::string api_key(const platform::env::Environment& environment) {
+  const auto value = environment.get(k_api_key_variable);
+  if (!value) {
+    throw Error(Error::Kind::ApiKeyNotPresent, std::string(k_api_key_variable));
+  }
+  if (!platform::utf8::is_valid(*value)) {
+    throw Error(Error::Kind::ApiKeyNotUnicode, std::string(k_api_key_variable));
+  }
+  return std::string(*value);
+}
+
+platform::url::Url api_base(const platform::env::Environment& environment) {
+  const auto text = environment.get(k_api_url_variable);
+  if (!text) {
+    return platform::url::Url::parse(k_default_api_base);
+  }
+  if (!platform::utf8::is_valid(*text)) {
+    throw Error(Error::Kind::InvalidApiUrl, "not valid UTF-8");
+  }
+  try {
+    auto base = platform::url::Url::parse(*text);
+    if (base.scheme() != "http" && base.scheme() != "https") {
+      throw Error(Error::Kind::InvalidApiUrl, "the scheme must be http or https");
+    }
+    if (!base.username().empty() || base.password()) {
+      // They would be sent and shown in the answer's debug form; the API takes its key in a
+      // header instead.
+      throw Error(Error::Kind::InvalidApiUrl, "user name and password are not allowed");
+    }
+    return base;
+  } catch (const platform::url::ParseError& error) {
+    throw Error(Error::Kind::InvalidApiUrl, error.display(), platform::share(error));
+  }
+}
+
+platform::time::Duration signed_max_age(const human_duration::Duration& max_age) {
+  if (max_age.seconds > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    throw Error(Error::Kind::MaxAgeOutOfRange, fmt::format("{} seconds", max_age.seconds));
+  }
+  return platform::time::Duration::from_parts(static_cast<std::int64_t>(max_age.seconds),
+                                              max_age.nanoseconds);
+}
+
+// A path whose status cannot be read counts as absent.
+bool file_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(status);
+}
+
+std::vector<Mailing> decode_mailings(std::string_view body) {
+  try {
+    return read_mailings(body);
+  } catch (const platform::json::Error& error) {
+    throw Error(Error::Kind::Decode, error.display(), platform::share(error));
+  }
+}
+
+} // namespace
+
+std::string Error::display() const {
+  switch (m_kind) {
+  case Kind::ApiKeyNotPresent:
+    return fmt::format("environment variable `{}` not found", m_detail);
+  case Kind::ApiKeyNotUnicode:
+    return fmt::format("environment variable `{}` was not valid unicode", m_detail);
+  case Kind::InvalidApiUrl:
+    return fmt::format("invalid {}: {}", k_api_url_variable, m_detail);
+  case Kind::Decode:
+    return fmt::format("error decoding response body: {}", m_detail);
+  case Kind::MaxAgeOutOfRange:
+    return fmt::format("maximum age out of range: {}", m_detail);
+  }
+  return m_detail;
+}
+
+void Error::write_debug(platform::debug::Writer& w) const {
+  auto tuple = w.tuple(kind_name(m_kind));
+  if (m_cause) {
+    tuple.field(*m_cause);
+  } else {
+    tuple.field(m_detail);
+  }
+  tuple.finish();
+}
+
+void Report::write_debug(platform::debug::Writer& w) const {
+  w.record("Report")
+      .field("mailing_id", mailing_id)
+      .field("subject", subject)
+      .field("text", text)
+      .finish();
+}
+
+platform::url::Url mailings_url(const options::ContentSelectOptions& options,
+                                const platform::env::Environment& environment) {
+  auto url = api_base(environment);
+  url.set_path("/api/mailings");
+  url.set_fragment(std::nullopt);
+  const std::vector<platform::url::QueryPair> query = {
+      {"status", std::string(api_text(options.sent_status))},
+      {"frontend_id", std::to_string(options.frontend_id)},
+      {"type", std::string(api_text(options.mailing_type))},
+      {"_limit", std::to_string(options.limit)},
+  };
+  platform::url::set_query_pairs(url, query);
+  return url;
+}
+
+Outcome run_content_select(const options::ContentSelectOptions& options,
+                           const options::RedmineOptions& redmine,
+                           const platform::time::Clock& clock,
+                           const platform::env::Environment& environment) {
+  const std::string key = api_key(environment);
+  const auto url = mailings_url(options, environment);
+  platform::http::ClientOptions client_options;
+  client_options.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(k_request_timeout);
+  platform::http::Client client(std::move(client_options));
+  platform::http::Request request(platform::http::Method::Get, url.href());
+  request.header("ApiKey", key, true);
+  const platform::http::Response response = client.send(request);
+  FERRY_LOG_DEBUG(k_target, "Response: {}", platform::debug::to_pretty_string(response));
+
+  if (response.status < 200 || response.status > 299) {
+    return FailedRequest{fmt::format("Request to content select API failed with: {}\n",
+                                     platform::debug::to_pretty_string(response))};
+  }
+  const auto& state_file = options.state_file;
+  if (response.status == 204) {
+    if (file_exists(state_file)) {
+      platform::fs::remove_file_if_exists(state_file);
+    }
+    FERRY_LOG_INFO(k_target, "All mailings have been sent");
+    return std::vector<Report>{};
+  }
+
+  const std::vector<Mailing> listed = decode_mailings(response.body);
+  FERRY_LOG_DEBUG(k_target, "Found mailings in response:\n{}",
+                  platform::debug::to_pretty_string(listed));
+  // The last of several mailings with one id counts.
+  std::map<std::uint64_t, Mailing> current;
+  for (const Mailing& mailing : listed) {
+    current.insert_or_assign(mailing.id, mailing);
+  }
+
+  const platform::time::DateTime now = clock.now_utc();
+  const platform::time::Duration max_age = signed_max_age(options.max_age);
+  const platform::time::UtcOffset local_offset = clock.local_offset_at(now);
+  const IssueFrame frame{redmine.prefix, redmine.suffix, redmine.markup_format};
+
+  std::vector<Report> reports;
+  State new_state;
+  if (file_exists(state_file)) {
+    State stored = read_state(platform::fs::read_file(state_file));
+    FERRY_LOG_DEBUG(k_target, "Found state:\n{}", platform::debug::to_pretty_string(stored));
+    for (auto& [id, sightings] : stored.mailings) {
+      const auto listed_now = current.find(id);
+      if (listed_now == current.end()) {
+        continue;
+      }
+      if (is_due(sightings, now, max_age)) {
+        std::string text =
+            issue_text(frame, id, sightings, listed_now->second, max_age, local_offset);
+        FERRY_LOG_INFO(k_target, "Found mailing {} first seen at {}", id,
+                       local_time_text(first_seen_at(sightings), local_offset));
+        reports.push_back(
+            Report{id, fmt::format("{} - {}", redmine.issue_subject, id), std::move(text)});
+      }
+      sightings.push_back(Sighting{now, listed_now->second});
+      new_state.mailings.emplace(id, std::move(sightings));
+    }
+  }
+  for (const auto& [id, mailing] : current) {
+    if (!new_state.mailings.contains(id)) {
+      new_state.mailings.emplace(id, std::vector<Sighting>{Sighting{now, mailing}});
+    }
+  }
+  FERRY_LOG_DEBUG(k_target, "New state:\n{}", platform::debug::to_pretty_string(new_state));
+
+  // A crash or a full disk during the write must not cost the sighting history.
+  platform::fs::write_file_atomically(state_file, write_state(new_state));
+  return reports;
+}
+
+} // namespace ferrycat::content_select
