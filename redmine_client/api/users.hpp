@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/json/json.hpp"
+#include "redmine_client/api/request.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace redmine_client::api::users {
+
+// A reference to a user: authors, watchers, journal users, membership users.
+struct UserEssentials {
+  std::uint64_t id = 0;
+  std::string name;
+
+  static constexpr auto json_record() {
+    namespace json = platform::json;
+    return json::record("UserEssentials", json::field("id", &UserEssentials::id),
+                        json::field("name", &UserEssentials::name));
+  }
+};
+
+// The answer of the account and user requests: one user record under "user".
+template <class T> struct UserWrapper {
+  T user;
+
+  static constexpr auto json_record() {
+    namespace json = platform::json;
+    return json::record("UserWrapper", json::field("user", &UserWrapper::user));
+  }
+};
+
+// What the user request may bring along.
+enum class UserInclude { Memberships, Groups };
+
+// "memberships" or "groups".
+std::string as_value(UserInclude include);
+
+FERRY_REDMINE_BUILDER_ERROR(GetUserBuilderError);
+
+// GET "users/{id}.json", or "users/current.json" without an id. The answer's record is chosen
+// by the caller: `json_response_body<GetUser, UserWrapper<R>>`.
+class GetUser final : public Endpoint {
+public:
+  struct Fields {
+    std::optional<std::uint64_t> id;
+    std::optional<std::vector<UserInclude>> include;
+  };
+  class Builder;
+  static Builder builder();
+
+  explicit GetUser(Fields fields) : m_fields(std::move(fields)) {}
+  const Fields& fields() const { return m_fields; }
+
+  Method method() const override { return Method::Get; }
+  std::string endpoint() const override;
+  QueryParams parameters() const override;
+
+private:
+  Fields m_fields;
+};
+
+class GetUser::Builder {
+public:
+  Builder& id(std::uint64_t id) {
+    m_fields.id = id;
+    return *this;
+  }
+  Builder& include(std::vector<UserInclude> include) {
+    m_fields.include = std::move(include);
+    return *this;
+  }
+  // Never fails: without an id the request asks for the current user.
+  GetUser build() const { return GetUser(m_fields); }
+
+private:
+  GetUser::Fields m_fields;
+};
+
+using GetUserBuilder = GetUser::Builder;
+
+inline GetUser::Builder GetUser::builder() {
+  return {};
+}
+
+} // namespace redmine_client::api::users
