@@ -1,13 +1,19 @@
 #include "src/app.hpp"
 
+#include "src/issue_loop.hpp"
 #include "src/options/options.hpp"
+#include "src/target.hpp"
+#include "src/text_error.hpp"
 
 #include "platform/env/dotenv.hpp"
 #include "platform/error/error.hpp"
+#include "platform/http/client.hpp"
 #include "platform/log/log.hpp"
+#include "redmine_client/api/redmine.hpp"
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -30,21 +36,46 @@ void load_dotenv() {
   }
 }
 
-int run_options(const options::Options& options) {
+redmine_client::api::Redmine redmine_from_env() {
+  platform::http::ClientOptions client_options;
+  client_options.timeout = std::chrono::seconds(30);
+  return redmine_client::api::Redmine::from_env(platform::http::Client(client_options));
+}
+
+int run_options(const options::Options& options, const BranchLookup& branches) {
   FERRY_LOG_INFO(k_target, "Starting ferrycat {}", k_version);
   if (options.dry_run) {
     FERRY_LOG_INFO(k_target, "Now running in --dry-run mode, will not create or update any issues");
   }
-  // Each source replaces this line when it lands; until then nothing pretends to work, and no
-  // network access happens.
-  fmt::print(stderr, "Error: the {} source is not built yet\n",
-             options::subcommand_name(options.tool));
-  return 1;
+  if (std::holds_alternative<options::tool::Zot>(options.tool)) {
+    check_markup_format(options.redmine.markup_format);
+  }
+  // A subcommand whose source is not built fails here, before any network access.
+  const std::optional<Branch> branch = branches(options.tool);
+  if (!branch) {
+    throw TextError(
+        fmt::format("the {} source is not built yet", options::subcommand_name(options.tool)));
+  }
+
+  const redmine_client::api::Redmine redmine = redmine_from_env();
+  const ResolvedTarget target = resolve_target(redmine, options.redmine);
+
+  std::vector<PotentialIssue> potential_issues;
+  (*branch)(options, target, potential_issues);
+
+  // Refused writes were logged at ERROR as they happened; the status tells cron and CI.
+  return run_issue_loop(redmine, potential_issues, options.dry_run) == redmine::WriteOutcome::Ok
+             ? 0
+             : 1;
 }
 
 } // namespace
 
 int run(std::span<const char* const> args) {
+  return run(args, branch_for);
+}
+
+int run(std::span<const char* const> args, const BranchLookup& branches) {
   try {
     load_dotenv();
     platform::log::init_from_env();
@@ -55,7 +86,9 @@ int run(std::span<const char* const> args) {
       std::fputs(exit->err.c_str(), stderr);
       return exit->status;
     }
-    return run_options(std::get<options::Options>(parsed));
+    return run_options(std::get<options::Options>(parsed), branches);
+  } catch (const DirectExit& exit) {
+    return exit.status;
   } catch (const platform::Error& error) {
     fmt::print(stderr, "Error: {}\n", error.debug());
     return 1;

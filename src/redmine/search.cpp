@@ -1,0 +1,74 @@
+#include "src/redmine/search.hpp"
+
+#include "src/redmine/resolve.hpp"
+
+#include "platform/log/log.hpp"
+#include "redmine_client/api/issues.hpp"
+
+#include <string>
+#include <utility>
+
+namespace ferrycat::redmine {
+
+namespace {
+
+namespace api = redmine_client::api;
+
+constexpr std::string_view k_target = "ferrycat::redmine";
+
+// Redmine reads a leading operator character and splits the value at "|", so an exact-match
+// query for such a subject never lists the issue that has it. A substring query of the whole
+// subject still lists it (among others), and the subject check below drops the rest.
+api::StringFieldFilter subject_filter(const std::string& subject) {
+  const bool misread = subject.find('|') != std::string::npos ||
+                       (!subject.empty() &&
+                        std::string_view("~^$!*=").find(subject.front()) != std::string_view::npos);
+  return {misread ? api::StringFieldFilter::Kind::SubStringMatch
+                  : api::StringFieldFilter::Kind::ExactMatch,
+          subject};
+}
+
+} // namespace
+
+std::vector<api::issues::Issue> get_redmine_issues(const api::Redmine& redmine,
+                                                   std::uint64_t project_id,
+                                                   std::optional<std::uint64_t> tracker_id,
+                                                   const std::string& subject) {
+  std::vector<std::uint64_t> status_ids;
+  for (const std::string_view name : k_searched_statuses) {
+    status_ids.push_back(resolve_redmine_issue_status_id(redmine, name));
+  }
+  auto builder = api::issues::ListIssues::builder();
+  builder.project_id({project_id})
+      .status_id({api::issues::IssueStatusFilter::Kind::TheseStatuses, std::move(status_ids)})
+      .author({api::issues::UserFilter::Kind::Me, {}})
+      .subject(subject_filter(subject));
+  if (tracker_id) {
+    builder.tracker_id({*tracker_id});
+  }
+  std::vector<api::issues::Issue> listed = redmine.json_response_body_all_pages(builder.build());
+
+  std::vector<api::issues::Issue> found;
+  for (auto& issue : listed) {
+    const std::string issue_id = std::to_string(issue.id);
+    if (issue.subject != subject) {
+      FERRY_LOG_FIELDS(platform::log::Level::Debug, k_target, {{"issue_id", issue_id}},
+                       "Ignoring issue {} whose subject differs from the searched one",
+                       redmine.issue_url(issue.id).href());
+      continue;
+    }
+    FERRY_LOG_FIELDS(platform::log::Level::Info, k_target, {{"issue_id", issue_id}},
+                     "Found issue {}", redmine.issue_url(issue.id).href());
+    if (issue.description) {
+      FERRY_LOG_FIELDS(platform::log::Level::Trace, k_target, {{"issue_id", issue_id}},
+                       "Issue description:\n{}", *issue.description);
+    } else {
+      FERRY_LOG_FIELDS(platform::log::Level::Trace, k_target, {{"issue_id", issue_id}},
+                       "No description");
+    }
+    found.push_back(std::move(issue));
+  }
+  return found;
+}
+
+} // namespace ferrycat::redmine

@@ -1,0 +1,376 @@
+#include "tests/support/fake_server/fake_server.hpp"
+#include "tests/support/runner/runner.hpp"
+
+#include "platform/fs/fs.hpp"
+#include "platform/process/process.hpp"
+#include "platform/time/time.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ferry_test::FakeServer;
+using ferry_test::RecordedRequest;
+using ferry_test::Reply;
+namespace fs = std::filesystem;
+
+std::string mailing_json(std::uint64_t id, std::string_view name) {
+  return fmt::format(R"({{"id":{},"name":"{}","type":"TOC","status":"NOT_SENT"}})", id, name);
+}
+
+// The state file's form of a mailing: its own keys first.
+std::string stored_mailing(std::uint64_t id, std::string_view name) {
+  return fmt::format(R"({{"id":{},"type":"TOC","status":"NOT_SENT","name":"{}"}})", id, name);
+}
+
+std::string sighting(std::string_view at, std::uint64_t id, std::string_view name) {
+  return fmt::format(R"(["{}",{}])", at, stored_mailing(id, name));
+}
+
+std::string pretty_mailing(std::uint64_t id, std::string_view name) {
+  return fmt::format("{{\n  \"id\": {},\n  \"type\": \"TOC\",\n  \"status\": \"NOT_SENT\",\n  "
+                     "\"name\": \"{}\"\n}}",
+                     id, name);
+}
+
+// A fake Redmine (project "web" = 7, tracker "Bug" = 1, account 3, no open issues) and the
+// mailings API on one server.
+class ContentSelectBinary : public ::testing::Test {
+protected:
+  ContentSelectBinary() : state_file(dir.path() / "state.json") {
+    server.route("GET", "/my/account.json", [](const RecordedRequest&) {
+      return Reply::json(200, R"({"user":{"id":3,"login":"bot","admin":false,"firstname":"B",)"
+                              R"("lastname":"Ot","created_on":"2024-01-01T00:00:00Z",)"
+                              R"("last_login_on":null,"api_key":"k"}})");
+    });
+    server.route("GET", "/projects/web.json", [](const RecordedRequest&) {
+      return Reply::json(200, R"({"project":{"id":7,"name":"Web","identifier":"web","status":1,)"
+                              R"("created_on":"2024-01-01T00:00:00Z",)"
+                              R"("updated_on":"2024-01-01T00:00:00Z"}})");
+    });
+    server.route("GET", "/trackers.json", [](const RecordedRequest&) {
+      return Reply::json(200, R"({"trackers":[{"id":1,"name":"Bug","default_status":)"
+                              R"({"id":1,"name":"Neu"},"enabled_standard_fields":[]}]})");
+    });
+    server.route("GET", "/issue_statuses.json", [](const RecordedRequest&) {
+      return Reply::json(200, R"({"issue_statuses":[{"id":1,"name":"Neu","is_closed":false},)"
+                              R"({"id":2,"name":"Angebotsphase","is_closed":false},)"
+                              R"({"id":3,"name":"Umsetzungsphase","is_closed":false}]})");
+    });
+    server.route("GET", "/issues.json", [](const RecordedRequest&) {
+      return Reply::json(200, R"({"issues":[],"total_count":0,"offset":0,"limit":100})");
+    });
+    server.route("POST", "/issues.json", [](const RecordedRequest&) {
+      return Reply::json(
+          201,
+          R"({"issue":{"id":99,"project":{"id":7,"name":"Web"},"tracker":{"id":1,"name":"Bug"},)"
+          R"("status":{"id":1,"name":"Neu","is_closed":false},"priority":{"id":2,"name":"Normal"},)"
+          R"("author":{"id":3,"name":"B Ot"},"subject":"s","description":"d","closed_on":null,)"
+          R"("done_ratio":0,"created_on":"2024-01-01T00:00:00Z","updated_on":"2024-01-01T00:00:00Z"}})");
+    });
+  }
+
+  std::map<std::string, std::string> environment() const {
+    return {{"REDMINE_URL", server.base_url()},
+            {"REDMINE_API_KEY", "redmine-key"},
+            {"CONTENT_SELECT_API_KEY", "select-key"},
+            {"CONTENT_SELECT_API_URL", server.base_url()},
+            // Two hours east of UTC all year, without a zone database.
+            {"TZ", "XYZ-2"}};
+  }
+
+  std::vector<std::string> arguments(std::vector<std::string> before = {}) const {
+    before.insert(before.end(), {"--project",
+                                 "web",
+                                 "--tracker",
+                                 "Bug",
+                                 "--subject",
+                                 "Mailing stuck",
+                                 "--prefix",
+                                 "PRE",
+                                 "--suffix",
+                                 "SUF",
+                                 "content-select",
+                                 "--mailing-type",
+                                 "toc",
+                                 "--sent-status",
+                                 "NOT_SENT",
+                                 "--frontend-id",
+                                 "3",
+                                 "--limit",
+                                 "50",
+                                 "--state-file",
+                                 state_file.string(),
+                                 "--max-age",
+                                 "1d"});
+    return before;
+  }
+
+  ferry_test::RunResult run(std::vector<std::string> before = {}) const {
+    ferry_test::RunOptions options;
+    options.env = environment();
+    return ferry_test::run_ferrycat(arguments(std::move(before)), options);
+  }
+
+  void answer(Reply reply) { server.enqueue("GET", "/api/mailings", std::move(reply)); }
+  void write_state(const std::string& text) const {
+    platform::fs::write_file_atomically(state_file, text);
+  }
+  std::string state() const { return platform::fs::read_file(state_file); }
+
+  std::vector<RecordedRequest> posts() const {
+    std::vector<RecordedRequest> out;
+    for (auto& request : server.requests()) {
+      if (request.method != "GET") {
+        out.push_back(request);
+      }
+    }
+    return out;
+  }
+
+  platform::fs::TempDir dir;
+  fs::path state_file;
+  FakeServer server;
+};
+
+TEST_F(ContentSelectBinary, FirstRunWritesTheStateAndFilesNothing) {
+  answer(Reply::json(200, "[" + mailing_json(10, "b") + "," + mailing_json(9, "a") + "]"));
+  const auto before = platform::time::system_clock().now_utc();
+  const auto result = run();
+  const auto after = platform::time::system_clock().now_utc();
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  EXPECT_TRUE(posts().empty());
+
+  bool asked = false;
+  for (const auto& request : server.requests()) {
+    if (request.path() == "/api/mailings") {
+      asked = true;
+      EXPECT_EQ(request.target, "/api/mailings?status=NOT_SENT&frontend_id=3&type=TOC&_limit=50");
+      EXPECT_EQ(request.header("ApiKey"), "select-key");
+    }
+  }
+  EXPECT_TRUE(asked);
+
+  // Ids in numeric order; every sighting carries the one run instant.
+  const std::string text = state();
+  const auto parsed = nlohmann::json::parse(text);
+  const std::string seen = parsed["mailings"]["9"][0][0];
+  const auto seen_at = platform::time::parse_display(seen);
+  EXPECT_TRUE(seen_at.compare_instant(before) >= 0 && seen_at.compare_instant(after) <= 0) << seen;
+  EXPECT_EQ(text, R"({"mailings":{"9":[)" + sighting(seen, 9, "a") + R"(],"10":[)" +
+                      sighting(seen, 10, "b") + "]}}");
+  EXPECT_NE(seen.find(" +00:00:00"), std::string::npos);
+}
+
+TEST_F(ContentSelectBinary, ARunPastTheMaximumAgeCreatesTheIssueWithTheWholeHistory) {
+  write_state(R"({"mailings":{"7":[)" + sighting("2025-01-01 10:00:00.5 +00:00:00", 7, "first") +
+              "," + sighting("2025-01-02 10:00:00.0 +01:00:00", 7, "second") + "]}}");
+  answer(Reply::json(200, "[" + mailing_json(7, "now") + "]"));
+  const auto result = run();
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  EXPECT_NE(result.out.find("Found mailing 7 first seen at 2025-01-01 12:00:00"), std::string::npos)
+      << result.out;
+
+  const auto created = posts();
+  ASSERT_EQ(created.size(), 1u);
+  const auto issue = nlohmann::json::parse(created[0].body)["issue"];
+  EXPECT_EQ(issue["project_id"], 7);
+  EXPECT_EQ(issue["tracker_id"], 1);
+  EXPECT_EQ(issue["subject"], "Mailing stuck - 7");
+  EXPECT_EQ(issue["description"].get<std::string>(),
+            "PRE\r\n\r\n\r\n"
+            "Found mailing 7 first seen at 2025-01-01 12:00:00\r\n\r\n"
+            "that was seen at local time 2025-01-01 12:00:00\r\n\r\n<pre>\n" +
+                pretty_mailing(7, "first") +
+                "\n</pre>\r\n\r\n"
+                "that was seen at local time 2025-01-02 11:00:00\r\n\r\n<pre>\n" +
+                pretty_mailing(7, "second") +
+                "\n</pre>\r\n\r\n"
+                "and is still around now after more than 1d\r\n\r\n<pre>\n" +
+                pretty_mailing(7, "now") + "\n</pre>\r\n\r\nSUF\r\n\r\n\r\n");
+
+  const auto stored = nlohmann::json::parse(state())["mailings"]["7"];
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2][1]["name"], "now");
+}
+
+TEST_F(ContentSelectBinary, ASightingExactlyAsOldAsTheMaximumAgeIsNotReported) {
+  struct Case {
+    std::string now;
+    std::string recorded;
+    std::size_t issues;
+  };
+  // 1741435200 is 2025-03-08 12:00:00 UTC, one day after the stored sighting.
+  const std::vector<Case> cases = {
+      {"1741435200.0", "2025-03-08 12:00:00.0 +00:00:00", 0},
+      {"1741435200.000000001", "2025-03-08 12:00:00.000000001 +00:00:00", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now);
+    const auto posted_before = posts().size();
+    write_state(R"({"mailings":{"7":[)" + sighting("2025-03-07 12:00:00.0 +00:00:00", 7, "x") +
+                "]}}");
+    answer(Reply::json(200, "[" + mailing_json(7, "x") + "]"));
+    ferry_test::RunOptions options;
+    options.env = environment();
+    options.env["LD_PRELOAD"] = FERRY_FIXED_CLOCK_PRELOAD;
+    options.env["FERRY_TEST_FIXED_NOW"] = c.now;
+    // A sanitizer build wants its runtime first; the preloaded clock comes before it.
+    options.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+    const auto result = ferry_test::run_ferrycat(arguments(), options);
+    ASSERT_EQ(result.exit_code(), 0) << result.summary();
+    EXPECT_EQ(posts().size() - posted_before, c.issues);
+    EXPECT_EQ(state(), R"({"mailings":{"7":[)" +
+                           sighting("2025-03-07 12:00:00.0 +00:00:00", 7, "x") + "," +
+                           sighting(c.recorded, 7, "x") + "]}}");
+  }
+}
+
+TEST_F(ContentSelectBinary, AMailingNoLongerListedIsDropped) {
+  write_state(R"({"mailings":{"5":[)" + sighting("2020-01-01 00:00:00.0 +00:00:00", 5, "old") +
+              R"(],"7":[)" + sighting("2020-01-01 00:00:00.0 +00:00:00", 7, "x") + "]}}");
+  answer(Reply::json(200, "[" + mailing_json(7, "x") + "]"));
+  const auto result = run({"--dry-run"});
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  const auto mailings = nlohmann::json::parse(state())["mailings"];
+  EXPECT_EQ(mailings.size(), 1u);
+  EXPECT_TRUE(mailings.contains("7"));
+  // Dry run: mailing 7 is due, but nothing is written to Redmine.
+  EXPECT_TRUE(posts().empty());
+}
+
+TEST_F(ContentSelectBinary, NoContentRemovesTheStateFileAlsoInDryRun) {
+  write_state(R"({"mailings":{}})");
+  answer(Reply::empty(204));
+  const auto result = run({"--dry-run"});
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  EXPECT_NE(result.out.find("INFO ferrycat: All mailings have been sent"), std::string::npos)
+      << result.out;
+  EXPECT_FALSE(fs::exists(state_file));
+}
+
+TEST_F(ContentSelectBinary, AFailedRequestEndsAtOnceAndLeavesTheStateByteIdentical) {
+  const std::string old =
+      "{\"mailings\":{\"7\":[" + sighting("2020-01-01 00:00:00.0 +00:00:00", 7, "x") + "]}}\n";
+  write_state(old);
+  answer(Reply::text(500, "down"));
+  const auto result = run();
+  EXPECT_EQ(result.exit_code(), 1) << result.summary();
+  EXPECT_EQ(result.err.rfind("Request to content select API failed with: Response {\n", 0), 0u)
+      << result.err;
+  EXPECT_NE(result.err.find("    status: 500,\n"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.back(), '\n');
+  EXPECT_EQ(result.err.find("Error: "), std::string::npos);
+  EXPECT_EQ(result.out.find("ERROR"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.find("select-key"), std::string::npos);
+  EXPECT_EQ(state(), old);
+  EXPECT_TRUE(posts().empty());
+}
+
+TEST_F(ContentSelectBinary, AStateFileWithoutMailingsEndsTheRun) {
+  write_state("{}");
+  answer(Reply::json(200, "[]"));
+  const auto result = run();
+  EXPECT_EQ(result.exit_code(), 1) << result.summary();
+  EXPECT_EQ(result.err, "Error: Error(\"missing field `mailings`\", line: 1, column: 2)\n");
+  EXPECT_EQ(state(), "{}");
+}
+
+TEST_F(ContentSelectBinary, AMissingApiKeyEndsTheRunBeforeTheRequest) {
+  ferry_test::RunOptions options;
+  options.env = environment();
+  options.env.erase("CONTENT_SELECT_API_KEY");
+  const auto result = ferry_test::run_ferrycat(arguments(), options);
+  EXPECT_EQ(result.exit_code(), 1) << result.summary();
+  EXPECT_EQ(result.err, "Error: ApiKeyNotPresent(\"CONTENT_SELECT_API_KEY\")\n");
+  for (const auto& request : server.requests()) {
+    EXPECT_NE(request.path(), "/api/mailings");
+  }
+}
+
+// Runs the binary through `sh -c script`, where the script ends in `exec "$0" "$@"`.
+platform::process::Output run_wrapped(const std::string& script,
+                                      const std::vector<std::string>& args,
+                                      const std::map<std::string, std::string>& env,
+                                      const fs::path& working_directory) {
+  std::vector<std::string> words = {"-c", script, ferry_test::ferrycat_path().string()};
+  words.insert(words.end(), args.begin(), args.end());
+  platform::process::Options options;
+  options.environment.clear = true;
+  options.environment.set = env;
+  options.environment.set.emplace("PATH",
+                                  std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  options.environment.set.emplace("NO_COLOR", "1");
+  options.working_directory = working_directory.string();
+  options.timeout = std::chrono::seconds(60);
+  return platform::process::run("/bin/sh", words, options);
+}
+
+std::string many_mailings() {
+  std::string out = "[";
+  for (int id = 0; id < 100; ++id) {
+    out += (id == 0 ? "" : ",") + mailing_json(static_cast<std::uint64_t>(id), "padding");
+  }
+  return out + "]";
+}
+
+// The disk fills while the new state is written (a 512-byte file size limit stands in for it).
+TEST_F(ContentSelectBinary, AFullDiskKeepsTheOldState) {
+  const std::string old =
+      R"({"mailings":{"7":[)" + sighting("2020-01-01 00:00:00.0 +00:00:00", 7, "x") + "]}}";
+  write_state(old);
+  answer(Reply::json(200, many_mailings()));
+  const auto result = run_wrapped("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", arguments(),
+                                  environment(), dir.path());
+  EXPECT_EQ(result.status.code(), 1) << result.out << result.err;
+  EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+  EXPECT_EQ(state(), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// A read-only state file in a read-only folder. Root ignores both, so as root the run drops to
+// the unprivileged user "nobody".
+TEST_F(ContentSelectBinary, AReadOnlyFolderKeepsTheOldState) {
+  const fs::path folder = dir.path() / "locked";
+  fs::create_directory(folder);
+  state_file = folder / "state.json";
+  const std::string old =
+      R"({"mailings":{"7":[)" + sighting("2020-01-01 00:00:00.0 +00:00:00", 7, "x") + "]}}";
+  write_state(old);
+  fs::permissions(state_file,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  fs::permissions(dir.path(), fs::perms::others_exec | fs::perms::others_read,
+                  fs::perm_options::add);
+  answer(Reply::json(200, "[" + mailing_json(7, "x") + "]"));
+
+  std::string script = "exec \"$0\" \"$@\"";
+  if (::geteuid() == 0) {
+    script = "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \"$@\"";
+    // The checkout may lie where that user cannot reach the binary.
+    if (run_wrapped(script, {"--version"}, {}, "/").status.code() != 0) {
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+      GTEST_SKIP() << "the user nobody cannot run " << ferry_test::ferrycat_path();
+    }
+  }
+  const auto result = run_wrapped(script, arguments(), environment(), "/");
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(result.status.code(), 1) << result.out << result.err;
+  EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
+  EXPECT_EQ(state(), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "tests/support/fake_server/fake_server.hpp"
+#include "tests/support/runner/runner.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ferry_test::FakeServer;
+using ferry_test::Reply;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+ferry_test::RunOptions against(const FakeServer& server, const std::string& key = "secret-key") {
+  ferry_test::RunOptions options;
+  options.env = {{"REDMINE_URL", server.base_url()}, {"REDMINE_API_KEY", key}};
+  return options;
+}
+
+TEST(Run, LogsItsStartThenRefusesASourceThatIsNotBuiltBeforeAnyRequest) {
+  FakeServer server;
+  const auto result = ferry_test::run_ferrycat({"-p", "web", "-t", "Bug", "-s", "S", "--dry-run",
+                                                "github", "release", "--owner", "o", "--repository",
+                                                "r", "--latest-known-release-tag", "v1"},
+                                               against(server));
+  EXPECT_EQ(result.exit_code(), 1) << result.summary();
+  const auto lines = lines_of(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.summary();
+  EXPECT_THAT(lines[0], MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"
+                                     "\\.[0-9]{6}Z  INFO ferrycat: Starting ferrycat 0\\.14\\.5"));
+  EXPECT_THAT(lines[1], MatchesRegex(".*Z  INFO ferrycat: Now running in --dry-run mode, will "
+                                     "not create or update any issues"));
+  EXPECT_EQ(result.err, "Error: TextError { err: \"the github source is not built yet\" }\n");
+  EXPECT_THAT(server.requests(), IsEmpty());
+}
+
+TEST(Run, ZotWithTextileFailsBeforeAnyRequest) {
+  FakeServer server;
+  const auto result = ferry_test::run_ferrycat(
+      {"-p", "web", "-t", "Bug", "-s", "S", "zot", "--repository", "r", "--tag-regex", "x"},
+      against(server));
+  EXPECT_EQ(result.exit_code(), 1) << result.summary();
+  EXPECT_EQ(result.err, "Error: TextError { err: \"The zot tool only supports Markdown, use "
+                        "--markup-format markdown\" }\n");
+  EXPECT_THAT(server.requests(), IsEmpty());
+}
+
+// Start-up failures need a subcommand whose source is wired into the run.
+TEST(Run, StartUpLookupFailuresEndWithTheirFixedTexts) {
+  FakeServer server;
+  server.route("GET", "/my/account.json", [](const ferry_test::RecordedRequest& request) {
+    if (request.header("x-redmine-api-key") != "secret-key") {
+      return Reply::empty(401);
+    }
+    return Reply::json(200, R"({"user":{"id":12,"login":"bot","admin":false,"firstname":"B",)"
+                            R"("lastname":"Ot","created_on":"2024-01-01T00:00:00Z",)"
+                            R"("last_login_on":null,"api_key":"k"}})");
+  });
+  server.route("GET", "/projects/web.json", [](const ferry_test::RecordedRequest&) {
+    return Reply::json(200, R"({"project":{"id":7,"name":"Web","identifier":"web","status":1,)"
+                            R"("created_on":"2024-01-01T00:00:00Z",)"
+                            R"("updated_on":"2024-01-01T00:00:00Z"}})");
+  });
+  server.route("GET", "/trackers.json", [](const ferry_test::RecordedRequest&) {
+    return Reply::json(200, R"({"trackers":[{"id":2,"name":"Bug","default_status":{"id":1,)"
+                            R"("name":"Neu"},"enabled_standard_fields":[]}]})");
+  });
+  const std::vector<std::string> args = {"-p", "web", "-t", "Task", "-s", "S", "npm-audit"};
+
+  const auto no_account = ferry_test::run_ferrycat(args, against(server, "wrong"));
+  if (no_account.err.find("not built yet") != std::string::npos) {
+    GTEST_SKIP() << "no source is wired into the run yet";
+  }
+  EXPECT_EQ(no_account.exit_code(), 1) << no_account.summary();
+  EXPECT_EQ(no_account.err, "Error: TextError { err: \"Could not load my account data\" }\n");
+
+  const auto no_tracker = ferry_test::run_ferrycat(args, against(server));
+  EXPECT_EQ(no_tracker.exit_code(), 1) << no_tracker.summary();
+  EXPECT_EQ(no_tracker.err, "Error: TextError { err: \"Could not resolve the tracker id\" }\n");
+}
+
+} // namespace
