@@ -1,7 +1,13 @@
 #include "src/dispatch.hpp"
 
+#include "src/composer/outdated_markup.hpp"
 #include "src/content_select/content_select.hpp"
+#include "src/dotnet/outdated_markup.hpp"
 #include "src/text_error.hpp"
+
+#include "composer_reports/outdated.hpp"
+#include "dotnet_reports/outdated.hpp"
+#include "platform/log/log.hpp"
 
 #include "platform/env/environment.hpp"
 #include "platform/time/time.hpp"
@@ -16,9 +22,59 @@ namespace ferrycat {
 
 namespace {
 
+constexpr std::string_view k_target = "ferrycat";
+
+// A record with the resolved target and `--create-private-issue`.
+PotentialIssue potential_issue(const options::Options& options, const ResolvedTarget& target,
+                               std::string subject, std::string text, bool create_if_missing) {
+  return PotentialIssue{
+      .project_id = target.project_id,
+      .tracker_is_inbox = target.tracker_is_inbox,
+      .tracker_id = target.tracker_id,
+      .user_id = target.user_id,
+      .subject = std::move(subject),
+      .text = std::move(text),
+      .priority_id = target.priority_id,
+      .category_id = target.category_id,
+      .custom_fields = target.custom_fields,
+      .assignee_id = target.assignee_id,
+      .watcher_ids = target.watcher_ids,
+      .create_private_issue = options.redmine.create_private_issue,
+      .create_if_missing = create_if_missing,
+  };
+}
+
+// A package tool's one record: its report framed, `--subject` unchanged, a new issue only when
+// the tool says an update is required.
+template <class Tool, class RunTool, class WriteMarkup>
+Branch package_tool_branch(std::string_view running, RunTool run_tool, WriteMarkup write_markup) {
+  return [running, run_tool, write_markup](const options::Options& options,
+                                           const ResolvedTarget& target,
+                                           std::vector<PotentialIssue>& potential_issues) {
+    FERRY_LOG_INFO(k_target, "{}", running);
+    const auto [indication, report] = run_tool(std::get<Tool>(options.tool).options);
+    potential_issues.push_back(framed_potential_issue(
+        options, target, options.redmine.issue_subject,
+        indication == decltype(indication)::UpdateRequired,
+        [&](std::string& text) { write_markup(text, options.redmine.markup_format, report); }));
+  };
+}
+
 // While a source is not built its subcommand has no branch; each source replaces its line here.
 struct BranchOf {
   template <class T> std::optional<Branch> operator()(const T&) const { return std::nullopt; }
+  std::optional<Branch> operator()(const options::tool::ComposerOutdated&) const {
+    return package_tool_branch<options::tool::ComposerOutdated>(
+        "Running composer outdated",
+        [](const auto& tool_options) { return composer_reports::outdated(tool_options); },
+        composer::write_outdated_as_markup);
+  }
+  std::optional<Branch> operator()(const options::tool::DotnetOutdated&) const {
+    return package_tool_branch<options::tool::DotnetOutdated>(
+        "Running dotnet outdated",
+        [](const auto& tool_options) { return dotnet_reports::outdated::outdated(tool_options); },
+        dotnet::write_outdated_as_markup);
+  }
   std::optional<Branch> operator()(const options::tool::ContentSelect&) const;
 };
 
@@ -34,21 +90,8 @@ std::optional<Branch> BranchOf::operator()(const options::tool::ContentSelect&) 
       throw DirectExit{1};
     }
     for (auto& report : std::get<std::vector<content_select::Report>>(outcome)) {
-      potential_issues.push_back(PotentialIssue{
-          .project_id = target.project_id,
-          .tracker_is_inbox = target.tracker_is_inbox,
-          .tracker_id = target.tracker_id,
-          .user_id = target.user_id,
-          .subject = std::move(report.subject),
-          .text = std::move(report.text),
-          .priority_id = target.priority_id,
-          .category_id = target.category_id,
-          .custom_fields = target.custom_fields,
-          .assignee_id = target.assignee_id,
-          .watcher_ids = target.watcher_ids,
-          .create_private_issue = options.redmine.create_private_issue,
-          .create_if_missing = true,
-      });
+      potential_issues.push_back(potential_issue(options, target, std::move(report.subject),
+                                                 std::move(report.text), true));
     }
   };
 }
@@ -77,21 +120,7 @@ PotentialIssue framed_potential_issue(const options::Options& options, const Res
   std::string text = begin_description(options.redmine.prefix);
   write_markup(text);
   end_description(text, options.redmine.suffix);
-  return PotentialIssue{
-      .project_id = target.project_id,
-      .tracker_is_inbox = target.tracker_is_inbox,
-      .tracker_id = target.tracker_id,
-      .user_id = target.user_id,
-      .subject = std::move(subject),
-      .text = std::move(text),
-      .priority_id = target.priority_id,
-      .category_id = target.category_id,
-      .custom_fields = target.custom_fields,
-      .assignee_id = target.assignee_id,
-      .watcher_ids = target.watcher_ids,
-      .create_private_issue = options.redmine.create_private_issue,
-      .create_if_missing = create_if_missing,
-  };
+  return potential_issue(options, target, std::move(subject), std::move(text), create_if_missing);
 }
 
 void check_markup_format(markup::MarkupFormat format) {
