@@ -31,7 +31,7 @@ redmine::WriteOutcome update_existing(const api::Redmine& redmine, const api::is
   const std::string issue_id = std::to_string(issue.id);
   if (redmine::is_up_to_date(old_information, potential_issue.text)) {
     FERRY_LOG_FIELDS(Level::Info, k_target, {{"issue_id", issue_id}},
-                     "Redmine issue {} is up to date", redmine.issue_url(issue.id).href());
+                     "Redmine issue {} is up to date", redmine.issue_url(issue.id).display());
     return redmine::WriteOutcome::Ok;
   }
   if (dry_run) {

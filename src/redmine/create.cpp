@@ -48,7 +48,7 @@ WriteOutcome create_issue(const api::Redmine& redmine, std::uint64_t project_id,
     const auto created = redmine.json_response_body(endpoint).issue;
     FERRY_LOG_FIELDS(platform::log::Level::Info, k_target,
                      {{"issue_id", std::to_string(created.id)}}, "Issue {} successfully created",
-                     redmine.issue_url(created.id).href());
+                     redmine.issue_url(created.id).display());
     return WriteOutcome::Ok;
   } catch (const redmine_client::Error& error) {
     // The client has logged the failed exchange itself.

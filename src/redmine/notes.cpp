@@ -85,7 +85,7 @@ std::string diff_for_log(std::string_view issue_information, std::string_view ne
 WriteOutcome add_note_to_issue(const api::Redmine& redmine, std::uint64_t issue_id,
                                const std::string& note_text) {
   const auto endpoint = api::issues::UpdateIssue::builder().id(issue_id).notes(note_text).build();
-  const std::string url = redmine.issue_url(issue_id).href();
+  const std::string url = redmine.issue_url(issue_id).display();
   try {
     redmine.ignore_response_body(endpoint);
   } catch (const redmine_client::Error&) {

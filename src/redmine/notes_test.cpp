@@ -117,5 +117,18 @@ TEST(AddNoteToIssue, ARefusedNoteIsLoggedAndReportedNotThrown) {
   }
 }
 
+TEST(AddNoteToIssue, TheIssueAddressInTheLogHidesThePasswordOfTheBaseUrl) {
+  FakeServer server;
+  server.enqueue("PUT", "/issues/42.json", Reply::empty(204));
+  const std::string host_port = "127.0.0.1:" + std::to_string(server.port());
+  const auto base = platform::url::Url::parse("http://bot:s3cret@" + host_port + "/");
+  const redmine_client::api::Redmine redmine(platform::http::Client(), base, "secret-key");
+  platform::log::CaptureForTest log("ferrycat::redmine=info");
+  EXPECT_EQ(add_note_to_issue(redmine, 42, "x"), WriteOutcome::Ok);
+  EXPECT_THAT(log.text(), ::testing::Not(::testing::HasSubstr("s3cret")));
+  EXPECT_THAT(log.lines(), ElementsAre("INFO ferrycat::redmine: Issue http://bot:***@" + host_port +
+                                       "/issues/42 successfully updated"));
+}
+
 } // namespace
 } // namespace ferrycat::redmine

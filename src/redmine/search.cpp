@@ -54,11 +54,11 @@ std::vector<api::issues::Issue> get_redmine_issues(const api::Redmine& redmine,
     if (issue.subject != subject) {
       FERRY_LOG_FIELDS(platform::log::Level::Debug, k_target, {{"issue_id", issue_id}},
                        "Ignoring issue {} whose subject differs from the searched one",
-                       redmine.issue_url(issue.id).href());
+                       redmine.issue_url(issue.id).display());
       continue;
     }
     FERRY_LOG_FIELDS(platform::log::Level::Info, k_target, {{"issue_id", issue_id}},
-                     "Found issue {}", redmine.issue_url(issue.id).href());
+                     "Found issue {}", redmine.issue_url(issue.id).display());
     if (issue.description) {
       FERRY_LOG_FIELDS(platform::log::Level::Trace, k_target, {{"issue_id", issue_id}},
                        "Issue description:\n{}", *issue.description);
