@@ -1,0 +1,68 @@
+#include "npm_reports/error.hpp"
+
+#include <fmt/format.h>
+
+namespace npm_reports {
+
+std::string Utf8DecodeError::display() const {
+  return m_fault.display();
+}
+
+void Utf8DecodeError::write_debug(platform::debug::Writer& w) const {
+  w.record("Utf8Error")
+      .field("valid_up_to", m_fault.valid_up_to)
+      .field("error_len", m_fault.error_len)
+      .finish();
+}
+
+Error Error::json(platform::json::Error error) {
+  return {Kind::JsonError, platform::share(std::move(error))};
+}
+
+Error Error::json_path(platform::json::Error error) {
+  // The text form names the path only for errors of the path-tracking reader.
+  error.mark_path_tracked();
+  return {Kind::JsonPathError, platform::share(std::move(error))};
+}
+
+Error Error::utf8(platform::utf8::Utf8Error fault) {
+  return {Kind::Utf8Error, platform::share(Utf8DecodeError(fault))};
+}
+
+Error Error::std_io(platform::ErrorPtr error) {
+  return {Kind::StdIoError, std::move(error)};
+}
+
+std::string Error::display() const {
+  switch (m_kind) {
+  case Kind::JsonError:
+    return fmt::format("Error parsing JSON: {}", m_cause->display());
+  case Kind::JsonPathError:
+    return fmt::format("Error parsing JSON (with path): {}", m_cause->display());
+  case Kind::Utf8Error:
+    return fmt::format("Error interpreting program output as UTF-8: {}", m_cause->display());
+  case Kind::StdIoError:
+    break;
+  }
+  return fmt::format("I/O Error: {}", m_cause->display());
+}
+
+void Error::write_debug(platform::debug::Writer& w) const {
+  std::string_view name = "StdIoError";
+  switch (m_kind) {
+  case Kind::JsonError:
+    name = "JsonError";
+    break;
+  case Kind::JsonPathError:
+    name = "JsonPathError";
+    break;
+  case Kind::Utf8Error:
+    name = "Utf8Error";
+    break;
+  case Kind::StdIoError:
+    break;
+  }
+  w.tuple(name).field(*m_cause).finish();
+}
+
+} // namespace npm_reports

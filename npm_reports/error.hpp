@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/error/error.hpp"
+#include "platform/json/error.hpp"
+#include "platform/utf8/utf8.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace npm_reports {
+
+// Tool output that is not well-formed UTF-8, as an error that can be wrapped and shown.
+class Utf8DecodeError : public platform::Error {
+public:
+  explicit Utf8DecodeError(platform::utf8::Utf8Error fault) : m_fault(fault) {}
+
+  const platform::utf8::Utf8Error& fault() const { return m_fault; }
+  // "invalid utf-8 sequence of 1 bytes from index 5".
+  std::string display() const override;
+  // `Utf8Error { valid_up_to: 5, error_len: Some(1) }`.
+  void write_debug(platform::debug::Writer& w) const override;
+
+private:
+  platform::utf8::Utf8Error m_fault;
+};
+
+// Why an npm report could not be had. The wrapped error is the cause; the debug form is the
+// variant name with the wrapped error's debug form in parentheses.
+class Error : public platform::Error {
+public:
+  enum class Kind : std::uint8_t { JsonError, JsonPathError, Utf8Error, StdIoError };
+
+  // "Error parsing JSON: {}".
+  static Error json(platform::json::Error error);
+  // "Error parsing JSON (with path): {}"; the wrapped error shows the path, then the message.
+  static Error json_path(platform::json::Error error);
+  // "Error interpreting program output as UTF-8: {}".
+  static Error utf8(platform::utf8::Utf8Error fault);
+  // "I/O Error: {}" around an operating-system failure (a child that could not be run).
+  static Error std_io(platform::ErrorPtr error);
+
+  Kind kind() const { return m_kind; }
+  std::string display() const override;
+  void write_debug(platform::debug::Writer& w) const override;
+  const platform::Error* cause() const override { return m_cause.get(); }
+
+private:
+  Error(Kind kind, platform::ErrorPtr cause) : m_kind(kind), m_cause(std::move(cause)) {}
+  Kind m_kind;
+  platform::ErrorPtr m_cause;
+};
+
+} // namespace npm_reports
