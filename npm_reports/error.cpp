@@ -4,17 +4,6 @@
 
 namespace npm_reports {
 
-std::string Utf8DecodeError::display() const {
-  return m_fault.display();
-}
-
-void Utf8DecodeError::write_debug(platform::debug::Writer& w) const {
-  w.record("Utf8Error")
-      .field("valid_up_to", m_fault.valid_up_to)
-      .field("error_len", m_fault.error_len)
-      .finish();
-}
-
 Error Error::json(platform::json::Error error) {
   return {Kind::JsonError, platform::share(std::move(error))};
 }
@@ -26,7 +15,7 @@ Error Error::json_path(platform::json::Error error) {
 }
 
 Error Error::utf8(platform::utf8::Utf8Error fault) {
-  return {Kind::Utf8Error, platform::share(Utf8DecodeError(fault))};
+  return {Kind::Utf8Error, platform::share(platform::utf8::DecodeError(fault))};
 }
 
 Error Error::std_io(platform::ErrorPtr error) {

@@ -9,21 +9,6 @@
 
 namespace npm_reports {
 
-// Tool output that is not well-formed UTF-8, as an error that can be wrapped and shown.
-class Utf8DecodeError : public platform::Error {
-public:
-  explicit Utf8DecodeError(platform::utf8::Utf8Error fault) : m_fault(fault) {}
-
-  const platform::utf8::Utf8Error& fault() const { return m_fault; }
-  // "invalid utf-8 sequence of 1 bytes from index 5".
-  std::string display() const override;
-  // `Utf8Error { valid_up_to: 5, error_len: Some(1) }`.
-  void write_debug(platform::debug::Writer& w) const override;
-
-private:
-  platform::utf8::Utf8Error m_fault;
-};
-
 // Why an npm report could not be had. The wrapped error is the cause; the debug form is the
 // variant name with the wrapped error's debug form in parentheses.
 class Error : public platform::Error {

@@ -55,6 +55,13 @@ std::string Utf8Error::display() const {
   return fmt::format("incomplete utf-8 byte sequence from index {}", valid_up_to);
 }
 
+void DecodeError::write_debug(platform::debug::Writer& w) const {
+  w.record("Utf8Error")
+      .field("valid_up_to", m_fault.valid_up_to)
+      .field("error_len", m_fault.error_len)
+      .finish();
+}
+
 std::optional<Utf8Error> validate(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {

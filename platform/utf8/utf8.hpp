@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/error/error.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,6 +20,21 @@ struct Utf8Error {
   // "invalid utf-8 sequence of 1 bytes from index 5" or
   // "incomplete utf-8 byte sequence from index 5".
   std::string display() const;
+};
+
+// A text that is not well-formed UTF-8, as an error that can be thrown or wrapped as a cause.
+class DecodeError : public platform::Error {
+public:
+  explicit DecodeError(Utf8Error fault) : m_fault(fault) {}
+
+  const Utf8Error& fault() const { return m_fault; }
+  // "invalid utf-8 sequence of 1 bytes from index 5".
+  std::string display() const override { return m_fault.display(); }
+  // `Utf8Error { valid_up_to: 5, error_len: Some(1) }`.
+  void write_debug(platform::debug::Writer& w) const override;
+
+private:
+  Utf8Error m_fault;
 };
 
 // The first fault of `bytes` (no overlong forms, surrogates or code points past U+10FFFF).
