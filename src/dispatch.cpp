@@ -3,10 +3,14 @@
 #include "src/composer/outdated_markup.hpp"
 #include "src/content_select/content_select.hpp"
 #include "src/dotnet/outdated_markup.hpp"
+#include "src/npm/audit_markup.hpp"
+#include "src/npm/outdated_markup.hpp"
 #include "src/text_error.hpp"
 
 #include "composer_reports/outdated.hpp"
 #include "dotnet_reports/outdated.hpp"
+#include "npm_reports/audit.hpp"
+#include "npm_reports/outdated.hpp"
 #include "platform/log/log.hpp"
 
 #include "platform/env/environment.hpp"
@@ -52,10 +56,11 @@ Branch package_tool_branch(std::string_view running, RunTool run_tool, WriteMark
                                            const ResolvedTarget& target,
                                            std::vector<PotentialIssue>& potential_issues) {
     FERRY_LOG_INFO(k_target, "{}", running);
-    const auto [indication, report] = run_tool(std::get<Tool>(options.tool).options);
+    const auto result = run_tool(std::get<Tool>(options.tool));
+    const auto& report = result.second;
     potential_issues.push_back(framed_potential_issue(
         options, target, options.redmine.issue_subject,
-        indication == decltype(indication)::UpdateRequired,
+        result.first == decltype(result.first)::UpdateRequired,
         [&](std::string& text) { write_markup(text, options.redmine.markup_format, report); }));
   };
 }
@@ -66,14 +71,32 @@ struct BranchOf {
   std::optional<Branch> operator()(const options::tool::ComposerOutdated&) const {
     return package_tool_branch<options::tool::ComposerOutdated>(
         "Running composer outdated",
-        [](const auto& tool_options) { return composer_reports::outdated(tool_options); },
+        [](const auto& tool) { return composer_reports::outdated(tool.options); },
         composer::write_outdated_as_markup);
   }
   std::optional<Branch> operator()(const options::tool::DotnetOutdated&) const {
     return package_tool_branch<options::tool::DotnetOutdated>(
         "Running dotnet outdated",
-        [](const auto& tool_options) { return dotnet_reports::outdated::outdated(tool_options); },
+        [](const auto& tool) { return dotnet_reports::outdated::outdated(tool.options); },
         dotnet::write_outdated_as_markup);
+  }
+  std::optional<Branch> operator()(const options::tool::NpmAudit&) const {
+    return package_tool_branch<options::tool::NpmAudit>(
+        "Running npm audit", [](const auto&) { return npm_reports::audit::audit(); },
+        npm::write_audit_as_markup);
+  }
+  // npm's exit status says little here: a new issue only when a package wants an update.
+  std::optional<Branch> operator()(const options::tool::NpmOutdated&) const {
+    return [](const options::Options& options, const ResolvedTarget& target,
+              std::vector<PotentialIssue>& potential_issues) {
+      FERRY_LOG_INFO(k_target, "Running npm outdated");
+      const auto report = npm_reports::outdated::outdated().second;
+      potential_issues.push_back(framed_potential_issue(
+          options, target, options.redmine.issue_subject, !npm::outdated_packages(report).empty(),
+          [&](std::string& text) {
+            npm::write_outdated_as_markup(text, options.redmine.markup_format, report);
+          }));
+    };
   }
   std::optional<Branch> operator()(const options::tool::ContentSelect&) const;
 };

@@ -1,3 +1,4 @@
+#include "tests/support/fake_redmine/fake_redmine.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 #include "tests/support/runner/runner.hpp"
 
@@ -43,50 +44,19 @@ std::string pretty_mailing(std::uint64_t id, std::string_view name) {
                      id, name);
 }
 
-// A fake Redmine (project "web" = 7, tracker "Bug" = 1, account 3, no open issues) and the
+// The fake Redmine (project "web" = 7, tracker "Bug" = 1, account 3, no issues) and the
 // mailings API on one server.
 class ContentSelectBinary : public ::testing::Test {
 protected:
-  ContentSelectBinary() : state_file(dir.path() / "state.json") {
-    server.route("GET", "/my/account.json", [](const RecordedRequest&) {
-      return Reply::json(200, R"({"user":{"id":3,"login":"bot","admin":false,"firstname":"B",)"
-                              R"("lastname":"Ot","created_on":"2024-01-01T00:00:00Z",)"
-                              R"("last_login_on":null,"api_key":"k"}})");
-    });
-    server.route("GET", "/projects/web.json", [](const RecordedRequest&) {
-      return Reply::json(200, R"({"project":{"id":7,"name":"Web","identifier":"web","status":1,)"
-                              R"("created_on":"2024-01-01T00:00:00Z",)"
-                              R"("updated_on":"2024-01-01T00:00:00Z"}})");
-    });
-    server.route("GET", "/trackers.json", [](const RecordedRequest&) {
-      return Reply::json(200, R"({"trackers":[{"id":1,"name":"Bug","default_status":)"
-                              R"({"id":1,"name":"Neu"},"enabled_standard_fields":[]}]})");
-    });
-    server.route("GET", "/issue_statuses.json", [](const RecordedRequest&) {
-      return Reply::json(200, R"({"issue_statuses":[{"id":1,"name":"Neu","is_closed":false},)"
-                              R"({"id":2,"name":"Angebotsphase","is_closed":false},)"
-                              R"({"id":3,"name":"Umsetzungsphase","is_closed":false}]})");
-    });
-    server.route("GET", "/issues.json", [](const RecordedRequest&) {
-      return Reply::json(200, R"({"issues":[],"total_count":0,"offset":0,"limit":100})");
-    });
-    server.route("POST", "/issues.json", [](const RecordedRequest&) {
-      return Reply::json(
-          201,
-          R"({"issue":{"id":99,"project":{"id":7,"name":"Web"},"tracker":{"id":1,"name":"Bug"},)"
-          R"("status":{"id":1,"name":"Neu","is_closed":false},"priority":{"id":2,"name":"Normal"},)"
-          R"("author":{"id":3,"name":"B Ot"},"subject":"s","description":"d","closed_on":null,)"
-          R"("done_ratio":0,"created_on":"2024-01-01T00:00:00Z","updated_on":"2024-01-01T00:00:00Z"}})");
-    });
-  }
+  ContentSelectBinary() : state_file(dir.path() / "state.json") {}
 
   std::map<std::string, std::string> environment() const {
-    return {{"REDMINE_URL", server.base_url()},
-            {"REDMINE_API_KEY", "redmine-key"},
-            {"CONTENT_SELECT_API_KEY", "select-key"},
-            {"CONTENT_SELECT_API_URL", server.base_url()},
-            // Two hours east of UTC all year, without a zone database.
-            {"TZ", "XYZ-2"}};
+    auto env = redmine.env();
+    env.insert({{"CONTENT_SELECT_API_KEY", "select-key"},
+                {"CONTENT_SELECT_API_URL", server.base_url()},
+                // Two hours east of UTC all year, without a zone database.
+                {"TZ", "XYZ-2"}});
+    return env;
   }
 
   std::vector<std::string> arguments(std::vector<std::string> before = {}) const {
@@ -128,19 +98,12 @@ protected:
   }
   std::string state() const { return platform::fs::read_file(state_file); }
 
-  std::vector<RecordedRequest> posts() const {
-    std::vector<RecordedRequest> out;
-    for (auto& request : server.requests()) {
-      if (request.method != "GET") {
-        out.push_back(request);
-      }
-    }
-    return out;
-  }
+  std::vector<RecordedRequest> posts() const { return redmine.writes(); }
 
   platform::fs::TempDir dir;
   fs::path state_file;
-  FakeServer server;
+  ferry_test::FakeRedmine redmine;
+  FakeServer& server = redmine.server();
 };
 
 TEST_F(ContentSelectBinary, FirstRunWritesTheStateAndFilesNothing) {

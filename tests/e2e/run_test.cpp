@@ -1,3 +1,4 @@
+#include "tests/support/fake_redmine/fake_redmine.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 #include "tests/support/runner/runner.hpp"
 
@@ -11,7 +12,6 @@
 namespace {
 
 using ferry_test::FakeServer;
-using ferry_test::Reply;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 
@@ -58,38 +58,23 @@ TEST(Run, ZotWithTextileFailsBeforeAnyRequest) {
   EXPECT_THAT(server.requests(), IsEmpty());
 }
 
-// Start-up failures need a subcommand whose source is wired into the run.
+// The lookups fail before the package tool would run, so none is needed on PATH.
 TEST(Run, StartUpLookupFailuresEndWithTheirFixedTexts) {
-  FakeServer server;
-  server.route("GET", "/my/account.json", [](const ferry_test::RecordedRequest& request) {
-    if (request.header("x-redmine-api-key") != "secret-key") {
-      return Reply::empty(401);
-    }
-    return Reply::json(200, R"({"user":{"id":12,"login":"bot","admin":false,"firstname":"B",)"
-                            R"("lastname":"Ot","created_on":"2024-01-01T00:00:00Z",)"
-                            R"("last_login_on":null,"api_key":"k"}})");
-  });
-  server.route("GET", "/projects/web.json", [](const ferry_test::RecordedRequest&) {
-    return Reply::json(200, R"({"project":{"id":7,"name":"Web","identifier":"web","status":1,)"
-                            R"("created_on":"2024-01-01T00:00:00Z",)"
-                            R"("updated_on":"2024-01-01T00:00:00Z"}})");
-  });
-  server.route("GET", "/trackers.json", [](const ferry_test::RecordedRequest&) {
-    return Reply::json(200, R"({"trackers":[{"id":2,"name":"Bug","default_status":{"id":1,)"
-                            R"("name":"Neu"},"enabled_standard_fields":[]}]})");
-  });
-  const std::vector<std::string> args = {"-p", "web", "-t", "Task", "-s", "S", "npm-audit"};
+  ferry_test::FakeRedmine redmine;
+  ferry_test::RunOptions options;
+  options.env = redmine.env();
+  const std::vector<std::string> args = {"-p", "web", "-t", "Task", "-s", "S", "composer-outdated"};
 
-  const auto no_account = ferry_test::run_ferrycat(args, against(server, "wrong"));
-  if (no_account.err.find("not built yet") != std::string::npos) {
-    GTEST_SKIP() << "no source is wired into the run yet";
-  }
+  options.env["REDMINE_API_KEY"] = "wrong";
+  const auto no_account = ferry_test::run_ferrycat(args, options);
   EXPECT_EQ(no_account.exit_code(), 1) << no_account.summary();
   EXPECT_EQ(no_account.err, "Error: TextError { err: \"Could not load my account data\" }\n");
 
-  const auto no_tracker = ferry_test::run_ferrycat(args, against(server));
+  options.env = redmine.env();
+  const auto no_tracker = ferry_test::run_ferrycat(args, options);
   EXPECT_EQ(no_tracker.exit_code(), 1) << no_tracker.summary();
   EXPECT_EQ(no_tracker.err, "Error: TextError { err: \"Could not resolve the tracker id\" }\n");
+  EXPECT_TRUE(redmine.writes().empty());
 }
 
 } // namespace
