@@ -43,7 +43,7 @@ void BM_ReadComponentList(benchmark::State& state) {
         deptrack_client::models::list_from_text<deptrack_client::models::Component>(text);
     benchmark::DoNotOptimize(components.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadComponentList)->Unit(benchmark::kMillisecond);
 

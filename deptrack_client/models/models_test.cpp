@@ -307,7 +307,6 @@ TEST(DeptrackRecords, MaskSecretsInEveryDebugForm) {
            secret + R"(","confirmPassword":")" + secret +
            R"("},{"username":"v","lastPasswordChange":1}]})";
   }("hunter2-long-secret");
-  const std::string other = team_with;
   auto team = from_text<Team>(team_with);
   const std::string shown = debug::to_string(team);
   EXPECT_EQ(shown.find("hunter2"), std::string::npos);

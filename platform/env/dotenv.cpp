@@ -9,7 +9,7 @@
 namespace platform::env {
 namespace {
 
-constexpr std::size_t k_max_file_size = 1024 * 1024;
+constexpr std::size_t k_max_file_size = std::size_t{1024} * 1024;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';

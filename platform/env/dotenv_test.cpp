@@ -54,7 +54,7 @@ TEST(DotenvParse, EntriesQuotesAndComments) {
       {"unterminated double", "A=1\nB=\"open\nC=3", {{"A", "1"}}},
       {"unterminated single", "A=1\nB='open", {{"A", "1"}}},
       {"text after closing quote", "A=1\nB=\"x\" y\nC=3", {{"A", "1"}}},
-      {"NUL in value", std::string_view("A=1\nB=x\0y\nC=3", 14), {{"A", "1"}}},
+      {"NUL in value", std::string_view("A=1\nB=x\0y\nC=3", 13), {{"A", "1"}}},
       {"escaped quote at end is not a close", "A=1\nB=\"x\\\"", {{"A", "1"}}},
       {"byte order mark skipped",
        "\xEF\xBB\xBF"
@@ -121,8 +121,10 @@ private:
 };
 
 TEST_F(DotenvLoad, SetVariablesWinAndMalformedLineStops) {
-  const std::string set = var("SET"), fresh = var("FRESH"), twice = var("TWICE"),
-                    after = var("AFTER");
+  const std::string set = var("SET");
+  const std::string fresh = var("FRESH");
+  const std::string twice = var("TWICE");
+  const std::string after = var("AFTER");
   ASSERT_EQ(::setenv(set.c_str(), "from-env", 1), 0);
   write_file(m_dir.path() / ".env", set + "=from-file\n" + fresh + "='new value'\n" + twice +
                                         "=first\n" + twice + "=second\n" + "broken line\n" + after +
@@ -135,7 +137,8 @@ TEST_F(DotenvLoad, SetVariablesWinAndMalformedLineStops) {
 }
 
 TEST_F(DotenvLoad, NearestAncestorFileWins) {
-  const std::string name = var("NEAR"), outer_only = var("OUTER");
+  const std::string name = var("NEAR");
+  const std::string outer_only = var("OUTER");
   const fs::path deep = m_dir.path() / "a" / "b" / "c";
   fs::create_directories(deep);
   write_file(m_dir.path() / ".env", name + "=root\n" + outer_only + "=root\n");
@@ -150,14 +153,16 @@ TEST_F(DotenvLoad, NearestAncestorFileWins) {
 }
 
 TEST_F(DotenvLoad, UnreadableOrOversizedFileIsIgnored) {
-  const std::string name = var("UNREADABLE"), big = var("BIG");
+  const std::string name = var("UNREADABLE");
+  const std::string big = var("BIG");
   write_file(m_dir.path() / "x" / ".env", name + "=1\n");
   ::chmod((m_dir.path() / "x" / ".env").c_str(), 0);
   load_dotenv(m_dir.path() / "x"); // root reads anyway; then the value is simply applied
   if (::geteuid() != 0) {
     EXPECT_EQ(get(name), std::nullopt);
   }
-  write_file(m_dir.path() / "y" / ".env", big + "=1\n" + std::string(1024 * 1024, '#'));
+  write_file(m_dir.path() / "y" / ".env",
+             big + "=1\n" + std::string(std::size_t{1024} * 1024, '#'));
   load_dotenv(m_dir.path() / "y");
   EXPECT_EQ(get(big), std::nullopt);
 }

@@ -209,6 +209,7 @@ TEST(TempDir, IsRemovedWithItsContentOnEveryRoadOut) {
   {
     TempDir second = std::move(first);
     EXPECT_EQ(second.path(), moved_path);
+    // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from state is what is tested.
     EXPECT_TRUE(first.path().empty());
   }
   EXPECT_FALSE(stdfs::exists(moved_path));

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::http {
@@ -26,13 +27,10 @@ bool name_is_token(std::string_view name) {
   if (name.empty()) {
     return false;
   }
-  for (char c : name) {
+  return std::ranges::all_of(name, [](char c) {
     const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!alnum && std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
+    return alnum || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+  });
 }
 
 // Refuses a header that would change the request's framing; neither the name (unless it is a
@@ -87,12 +85,8 @@ bool request_names(const Request& request, std::string_view name) {
   if (request.body && equals_ignore_case(name, "Content-Type")) {
     return true;
   }
-  for (const auto& h : request.headers) {
-    if (equals_ignore_case(h.name, name)) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(request.headers,
+                             [&](const Header& h) { return equals_ignore_case(h.name, name); });
 }
 
 Error::Kind classify(CURLcode code, bool answer_started) {

@@ -34,7 +34,8 @@ int closed_port() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  // A failed bind leaves port 0, which nothing listens on either.
+  (void)::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   socklen_t len = sizeof addr;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   ::close(fd);
@@ -315,7 +316,7 @@ TEST(Client, ReportsARefusedConnection) {
   Client client;
   const auto e = expect_error([&] { client.send(Request(Method::Get, url)); });
   EXPECT_EQ(e.kind(), Error::Kind::Connect);
-  const std::string masked = "http://bot:***@127.0.0.1:" + url.substr(url.find("@") + 11);
+  const std::string masked = "http://bot:***@127.0.0.1:" + url.substr(url.find('@') + 11);
   EXPECT_EQ(e.display().rfind(
                 "error sending request for url (" + masked + "): error trying to connect: ", 0),
             0u)

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::http {
@@ -75,12 +76,7 @@ bool is_token(std::string_view s) {
   if (s.empty()) {
     return false;
   }
-  for (char c : s) {
-    if (!is_token_char(c)) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(s, is_token_char);
 }
 
 // Strict UTF-8 check (no overlongs, no surrogates), for deciding how a body is shown.
@@ -93,7 +89,8 @@ bool is_utf8(std::string_view s) {
     if (c < 0x80) {
       ++i;
       continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
       len = 2;
       cp = c & 0x1Fu;
     } else if (c >= 0xE0 && c <= 0xEF) {
@@ -292,13 +289,10 @@ std::optional<MediaType> parse_media_type(std::string_view text) {
 }
 
 bool is_visible_ascii(std::string_view value) {
-  for (char c : value) {
+  return std::ranges::all_of(value, [](char c) {
     const auto u = static_cast<unsigned char>(c);
-    if (!(u == '\t' || (u >= 0x20 && u <= 0x7E))) {
-      return false;
-    }
-  }
-  return true;
+    return u == '\t' || (u >= 0x20 && u <= 0x7E);
+  });
 }
 
 bool equals_ignore_case(std::string_view a, std::string_view b) {

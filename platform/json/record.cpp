@@ -14,7 +14,7 @@ constexpr std::size_t k_max_fields = 256;
 
 class Seen {
 public:
-  bool test(std::size_t i) const { return (m_bits[i / 64] >> (i % 64)) & 1U; }
+  bool test(std::size_t i) const { return ((m_bits[i / 64] >> (i % 64)) & 1U) != 0; }
   void set(std::size_t i) { m_bits[i / 64] |= std::uint64_t{1} << (i % 64); }
 
 private:
@@ -36,11 +36,11 @@ template <class R> void read_field(const FieldOps& f, void* record, R& r) {
   }
 }
 
-template <class R> void add_rest(const FieldOps& f, void* record, std::string key, R& r) {
+template <class R> void add_rest(const FieldOps& f, void* record, const std::string& key, R& r) {
   if constexpr (std::is_same_v<R, TextReader>) {
-    f.rest_text(record, std::move(key), r);
+    f.rest_text(record, key, r);
   } else {
-    f.rest_value(record, std::move(key), r);
+    f.rest_value(record, key, r);
   }
 }
 

@@ -213,7 +213,7 @@ struct EmptyStringOrText {
       out.reset();
       return;
     }
-    std::string text = json::read<std::string>(r);
+    auto text = json::read<std::string>(r);
     out = text.empty() ? std::nullopt : std::optional(std::move(text));
   }
 };

@@ -63,22 +63,11 @@ TEST(Filter, DirectiveGrammarAndLongestTargetMatch) {
 }
 
 TEST(Filter, InvalidTextsAreRefusedAndFallBackToInfo) {
-  const std::vector<std::string> invalid = {"verbose",
-                                            "debug,verbose",
-                                            "=debug",
-                                            "a=",
-                                            "a=loud",
-                                            "a==debug",
-                                            "a b=info",
-                                            "a:b=info",
-                                            "a::=info",
-                                            "::a=info",
-                                            "a-b=info",
-                                            "ferrycat=debug=x",
-                                            "d\xc3\xa9"
-                                            "bug",
-                                            "debug\xff",
-                                            "\xc0\xaf"};
+  // In "d\xc3\xa9\x62ug" the b is written \x62 so that the \xa9 escape ends before it.
+  const std::vector<std::string> invalid = {
+      "verbose",  "debug,verbose",    "=debug",          "a=",        "a=loud",
+      "a==debug", "a b=info",         "a:b=info",        "a::=info",  "::a=info",
+      "a-b=info", "ferrycat=debug=x", "d\xc3\xa9\x62ug", "debug\xff", "\xc0\xaf"};
   for (const auto& text : invalid) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Filter::parse(text).has_value());

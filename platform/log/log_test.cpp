@@ -114,6 +114,7 @@ TEST(Capture, InvalidFilterThrows) {
 TEST(Capture, LinesFromManyThreadsStayWhole) {
   CaptureForTest capture("info");
   std::vector<std::thread> threads;
+  threads.reserve(4);
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
       for (int i = 0; i < 200; ++i) {

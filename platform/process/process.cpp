@@ -6,15 +6,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+// POSIX leaves declaring it to the program.
+extern char** environ; // NOLINT(readability-redundant-declaration)
 
 namespace platform::process {
 
@@ -137,7 +138,7 @@ std::string resolve_program(const std::string& program, std::string_view path_li
       end = path_list.size();
     }
     const std::string_view entry = path_list.substr(start, end - start);
-    const std::string candidate = fmt::format("{}/{}", entry.empty() ? "." : entry, program);
+    std::string candidate = fmt::format("{}/{}", entry.empty() ? "." : entry, program);
     if (is_executable_file(candidate, any_exists)) {
       return candidate;
     }
@@ -283,9 +284,10 @@ Output run(std::string_view program_view, const std::vector<std::string>& args,
   std::vector<std::string> env_texts;
   env_texts.reserve(env.size());
   for (const auto& [name, value] : env) {
-    env_texts.push_back(name + "=" + value);
+    env_texts.push_back(fmt::format("{}={}", name, value));
   }
   std::vector<char*> envp;
+  envp.reserve(env_texts.size() + 1);
   for (auto& text : env_texts) {
     envp.push_back(text.data());
   }
@@ -295,6 +297,7 @@ Output run(std::string_view program_view, const std::vector<std::string>& args,
   argv_texts.push_back(program);
   argv_texts.insert(argv_texts.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argv_texts.size() + 1);
   for (auto& text : argv_texts) {
     argv.push_back(text.data());
   }

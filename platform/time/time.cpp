@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <compare>
 #include <cstdlib>
 #include <limits>
 
@@ -116,7 +117,7 @@ DateTime DateTime::from_fields(const Fields& f, UtcOffset offset) {
     throw TimeError(TimeError::Kind::Range, "time was not in range");
   }
   const std::int64_t local = detail::days_from_civil(f.year, f.month, f.day) * 86400 +
-                             f.hour * 3600 + f.minute * 60 + f.second;
+                             std::int64_t{f.hour} * 3600 + std::int64_t{f.minute} * 60 + f.second;
   DateTime result;
   result.m_unix_seconds = local - offset.seconds();
   result.m_nanosecond = f.nanosecond;
@@ -180,7 +181,7 @@ DateTime DateTime::to_offset(UtcOffset offset) const {
 }
 
 std::strong_ordering DateTime::compare_instant(const DateTime& other) const {
-  if (auto c = m_unix_seconds <=> other.m_unix_seconds; c != 0) {
+  if (auto c = m_unix_seconds <=> other.m_unix_seconds; std::is_neq(c)) {
     return c;
   }
   return m_nanosecond <=> other.m_nanosecond;

@@ -73,6 +73,7 @@ struct Duration {
   std::string compact_text() const;
   void write_debug(debug::Writer& w) const;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): flags the defaulted comparison itself.
   friend auto operator<=>(const Duration&, const Duration&) = default;
 };
 

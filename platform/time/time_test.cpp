@@ -219,8 +219,8 @@ TEST(Duration, CompactTextListsTheNonZeroParts) {
   };
   const Case cases[] = {
       {{0, 0}, "0s"},
-      {{7 * 86400, 0}, "7d"},
-      {{36 * 3600, 0}, "1d12h"},
+      {{std::int64_t{7} * 86400, 0}, "7d"},
+      {{std::int64_t{36} * 3600, 0}, "1d12h"},
       {{90, 0}, "1m30s"},
       {{1, 500'000'000}, "1s500ms"},
       {{0, 1'001'001}, "1ms1\u00b5s1ns"},

@@ -61,6 +61,7 @@ void serve_memberships(FakeServer& server, std::uint64_t total, std::uint64_t ca
 
 std::vector<std::uint64_t> ids_of(const std::vector<project_memberships::ProjectMembership>& list) {
   std::vector<std::uint64_t> ids;
+  ids.reserve(list.size());
   for (const auto& m : list) {
     ids.push_back(m.id);
   }
@@ -105,7 +106,7 @@ TEST(Paging, ReadsAllPagesWithOffsetsOfOneHundred) {
 }
 
 TEST(Paging, StopsOnEmptyPagesAndExactMultiples) {
-  for (std::uint64_t total : {0, 100}) {
+  for (std::uint64_t total : {0U, 100U}) {
     SCOPED_TRACE(total);
     FakeServer server;
     serve_memberships(server, total, 100);

@@ -63,6 +63,7 @@ template <class List, class Name> std::uint64_t id_named(const List& list, const
 
 template <class List> std::vector<std::string> names(const List& list) {
   std::vector<std::string> out;
+  out.reserve(list.size());
   for (const auto& item : list) {
     out.push_back(item.name);
   }

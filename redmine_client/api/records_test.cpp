@@ -72,7 +72,7 @@ std::string issue_json(const std::string& extra = "", const std::string& drop = 
 }
 
 TEST(IssueRecord, ReadsTheMinimalIssueAndKeepsOffsets) {
-  const Issue issue = json::read_text<Issue>(issue_json());
+  const auto issue = json::read_text<Issue>(issue_json());
   EXPECT_EQ(issue.id, 5u);
   EXPECT_FALSE(issue.closed_on);
   EXPECT_FALSE(issue.subject);
@@ -144,7 +144,7 @@ TEST(IssueRecord, FieldRules) {
 }
 
 TEST(IssueRecord, NestedValuesAreRead) {
-  const Issue issue = json::read_text<Issue>(issue_json(
+  const auto issue = json::read_text<Issue>(issue_json(
       R"("fixed_version":{"id":3,"name":"1.0"},"estimated_hours":2,"spent_hours":2.5,)"
       R"("relations":[{"id":1,"issue_id":1,"issue_to_id":2,"relation_type":{"copied_from":null}}],)"
       R"("children":[{"id":6,"subject":"a","tracker":{"id":1,"name":"Bug"},"children":[{"id":7,"subject":"b","tracker":{"id":1,"name":"Bug"},"children":[]}]}],)"

@@ -107,7 +107,8 @@ private:
 };
 
 // Declares the builder error type `Name` with the factories `uninitialized_field(field)` and
-// `validation_error(message)`.
+// `validation_error(message)`. Name is a type name here and cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define FERRY_REDMINE_BUILDER_ERROR(Name)                                                          \
   class Name : public ::redmine_client::api::BuilderError {                                        \
   public:                                                                                          \
@@ -121,5 +122,6 @@ private:
   private:                                                                                         \
     using BuilderError::BuilderError;                                                              \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 } // namespace redmine_client::api

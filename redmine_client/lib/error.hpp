@@ -29,10 +29,14 @@ public:
 
   // Wrap the HTTP client's, the JSON reader's or writer's, the URL parser's and the
   // environment reader's error.
-  static Error http_client(platform::ErrorPtr cause) { return {Kind::HttpClientError, cause}; }
-  static Error json(platform::ErrorPtr cause) { return {Kind::JsonError, cause}; }
-  static Error url_parse(platform::ErrorPtr cause) { return {Kind::UrlParseError, cause}; }
-  static Error env(platform::ErrorPtr cause) { return {Kind::EnvError, cause}; }
+  static Error http_client(platform::ErrorPtr cause) {
+    return {Kind::HttpClientError, std::move(cause)};
+  }
+  static Error json(platform::ErrorPtr cause) { return {Kind::JsonError, std::move(cause)}; }
+  static Error url_parse(platform::ErrorPtr cause) {
+    return {Kind::UrlParseError, std::move(cause)};
+  }
+  static Error env(platform::ErrorPtr cause) { return {Kind::EnvError, std::move(cause)}; }
   static Error empty_response_body(int status) { return {Kind::EmptyResponseBody, status}; }
   static Error non_object_response_body(int status) {
     return {Kind::NonObjectResponseBody, status};

@@ -72,7 +72,7 @@ protected:
   void answer(int status, std::string body) {
     server.enqueue("GET", "/api/mailings", Reply::json(status, std::move(body)));
   }
-  void write_state(const std::string& text) {
+  void write_state(const std::string& text) const {
     platform::fs::write_file_atomically(options.state_file, text);
   }
   std::string state() const { return platform::fs::read_file(options.state_file); }

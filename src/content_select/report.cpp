@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <compare>
 #include <stdexcept>
 
 namespace ferrycat::content_select {
@@ -29,7 +30,7 @@ const platform::time::DateTime& first_seen_at(std::span<const Sighting> sighting
   }
   const auto earliest = std::min_element(sightings.begin(), sightings.end(),
                                          [](const Sighting& a, const Sighting& b) {
-                                           return a.seen_at.compare_instant(b.seen_at) < 0;
+                                           return std::is_lt(a.seen_at.compare_instant(b.seen_at));
                                          });
   return earliest->seen_at;
 }

@@ -79,6 +79,7 @@ template <class T> T filter_options(platform::cli::ArgMatches& matches) {
 void write_filter_vars(platform::debug::Writer& w, std::string_view record,
                        const std::string& filter, const std::vector<FilterVar>& vars) {
   std::vector<std::pair<std::string, std::string>> shown;
+  shown.reserve(vars.size());
   for (const auto& [name, value] : vars) {
     shown.emplace_back(name, value.dump());
   }

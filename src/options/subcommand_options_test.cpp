@@ -171,7 +171,8 @@ TEST(ReleaseOptions, GitHubAndHelm) {
                      "--latest-known-release-tag <LATEST_KNOWN_RELEASE_TAG>");
 }
 
-std::vector<std::string> content_select(std::vector<std::pair<std::string, std::string>> changes) {
+std::vector<std::string>
+content_select(const std::vector<std::pair<std::string, std::string>>& changes) {
   std::vector<std::pair<std::string, std::string>> options = {
       {"--mailing-type", "toc"}, {"--sent-status", "NOT_SENT"},  {"--frontend-id", "0"},
       {"--limit", "0"},          {"--state-file", "state.json"}, {"--max-age", "2d"}};

@@ -7,7 +7,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <fstream>
 #include <memory>
@@ -52,7 +52,7 @@ Cert new_certificate(EVP_PKEY* key, std::string_view common_name) {
   BN_to_ASN1_INTEGER(serial, X509_get_serialNumber(cert.get()));
   BN_free(serial);
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7 * 24 * 3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
@@ -92,7 +92,7 @@ Authority make_ca(std::string_view common_name) {
 
 std::filesystem::path write_file(const std::filesystem::path& dir, const char* name,
                                  const std::string& text) {
-  const auto path = dir / name;
+  auto path = dir / name;
   std::ofstream out(path, std::ios::binary);
   out << text;
   check(static_cast<bool>(out), "write CA file");

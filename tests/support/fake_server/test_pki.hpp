@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-typedef struct ssl_ctx_st SSL_CTX;
+using SSL_CTX = struct ssl_ctx_st;
 
 // Throw-away certificates made at test time: nothing is committed, nothing outlives the run.
 namespace ferry_test {

@@ -21,7 +21,7 @@ std::filesystem::path ferrycat_path() {
   return FERRY_FERRYCAT_BINARY;
 }
 
-RunResult run_ferrycat(std::vector<std::string> args, RunOptions options) {
+RunResult run_ferrycat(const std::vector<std::string>& args, RunOptions options) {
   platform::process::Options run_options;
   run_options.environment.clear = true;
   run_options.environment.set = std::move(options.env);

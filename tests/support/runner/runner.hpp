@@ -46,6 +46,6 @@ void PrintTo(const RunResult& result, std::ostream* os);
 std::filesystem::path ferrycat_path();
 
 // Runs ferrycat with `args` (without the program name) and waits for it.
-RunResult run_ferrycat(std::vector<std::string> args, RunOptions options = {});
+RunResult run_ferrycat(const std::vector<std::string>& args, RunOptions options = {});
 
 } // namespace ferry_test
