@@ -1,4 +1,5 @@
 #include "composer_reports/outdated.hpp"
+#include "tests/support/fake_tool/fake_tool.hpp"
 
 #include "platform/fs/fs.hpp"
 #include "platform/log/log.hpp"
@@ -22,37 +23,9 @@ using ::testing::HasSubstr;
 
 const std::string k_testdata = FERRY_COMPOSER_TESTDATA;
 
-// A `composer` first on the PATH of the child: records its arguments, then runs `body`.
-class FakeComposer {
-public:
-  explicit FakeComposer(const std::string& body) {
-    std::filesystem::create_directory(bin());
-    const auto script = bin() / "composer";
-    platform::fs::write_file_atomically(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" +
-                                                    args_file().string() + "'\n" + body + "\n");
-    ::chmod(script.c_str(), 0755);
-  }
-
-  platform::process::Options options() const {
-    platform::process::Options options;
-    const char* path = std::getenv("PATH");
-    options.environment.set["PATH"] = bin().string() + ":" + (path != nullptr ? path : "");
-    return options;
-  }
-
-  std::vector<std::string> recorded_args() const {
-    std::istringstream in(platform::fs::read_file(args_file()));
-    std::vector<std::string> args;
-    for (std::string line; std::getline(in, line);) {
-      args.push_back(line);
-    }
-    return args;
-  }
-
-private:
-  std::filesystem::path bin() const { return m_dir.path() / "bin"; }
-  std::filesystem::path args_file() const { return m_dir.path() / "args"; }
-  platform::fs::TempDir m_dir;
+// A `composer` first on the PATH of the child that runs `body`.
+struct FakeComposer : ferry_test::FakeTool {
+  explicit FakeComposer(const std::string& body) : FakeTool("composer", body) {}
 };
 
 std::string serve(const std::string& fixture, int exit_code) {

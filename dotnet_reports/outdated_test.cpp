@@ -1,4 +1,5 @@
 #include "dotnet_reports/outdated.hpp"
+#include "tests/support/fake_tool/fake_tool.hpp"
 
 #include "platform/fs/fs.hpp"
 #include "platform/log/log.hpp"
@@ -24,47 +25,20 @@ using ::testing::StartsWith;
 
 const std::string k_testdata = FERRY_DOTNET_TESTDATA;
 
-// A `dotnet` first on the PATH of the child: records its arguments, then runs `body`, in
-// which $report is the path given after --output.
-class FakeDotnet {
-public:
-  explicit FakeDotnet(const std::string& body) {
-    std::filesystem::create_directory(bin());
-    const auto script = bin() / "dotnet";
-    platform::fs::write_file_atomically(
-        script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args_file().string() +
-                    "'\nreport=''; previous=''\nfor a in \"$@\"; do\n"
-                    "  [ \"$previous\" = --output ] && report=\"$a\"; previous=\"$a\"\ndone\n" +
-                    body + "\n");
-    ::chmod(script.c_str(), 0755);
-  }
-
-  platform::process::Options options() const {
-    platform::process::Options options;
-    const char* path = std::getenv("PATH");
-    options.environment.set["PATH"] = bin().string() + ":" + (path != nullptr ? path : "");
-    return options;
-  }
-
-  std::vector<std::string> recorded_args() const {
-    std::istringstream in(platform::fs::read_file(args_file()));
-    std::vector<std::string> args;
-    for (std::string line; std::getline(in, line);) {
-      args.push_back(line);
-    }
-    return args;
-  }
+// A `dotnet` first on the PATH of the child that runs `body`, in which $report is the path
+// given after --output.
+struct FakeDotnet : ferry_test::FakeTool {
+  explicit FakeDotnet(const std::string& body)
+      : FakeTool("dotnet",
+                 "report=''; previous=''\nfor a in \"$@\"; do\n"
+                 "  [ \"$previous\" = --output ] && report=\"$a\"; previous=\"$a\"\ndone\n" +
+                     body) {}
 
   // The report path that the last run was given.
   std::filesystem::path report_path() const {
     const auto args = recorded_args();
     return args.size() > 3 ? args[3] : "";
   }
-
-private:
-  std::filesystem::path bin() const { return m_dir.path() / "bin"; }
-  std::filesystem::path args_file() const { return m_dir.path() / "args"; }
-  platform::fs::TempDir m_dir;
 };
 
 std::string serve(const std::string& fixture, int exit_code) {

@@ -26,7 +26,7 @@ namespace api = redmine_client::api;
 // The binary with a fake composer against the Redmine of the test command: the issue is
 // created once, and a second run with the same report finds it up to date.
 TEST(PackageToolRealRedmine, CreatesTheIssueThenFindsItUpToDate) {
-  FakeTool composer("composer", "cat \"$report_file\"");
+  FakePackageTool composer("composer", "cat \"$report_file\"");
   composer.set_report(R"({"locked":[{"name":"acme/http","version":"3.1.0","latest":"3.1.4",)"
                       R"("latest-status":"semver-safe-update","description":null}]})");
   composer.set_exit_code(1);

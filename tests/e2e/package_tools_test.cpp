@@ -178,7 +178,7 @@ protected:
   std::filesystem::path project() const { return folder.path() / "my-app"; }
 
   FakeRedmine redmine;
-  FakeTool tool;
+  FakePackageTool tool;
   platform::fs::TempDir folder;
 };
 
