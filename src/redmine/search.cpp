@@ -35,6 +35,7 @@ std::vector<api::issues::Issue> get_redmine_issues(const api::Redmine& redmine,
                                                    std::optional<std::uint64_t> tracker_id,
                                                    const std::string& subject) {
   std::vector<std::uint64_t> status_ids;
+  status_ids.reserve(k_searched_statuses.size());
   for (const std::string_view name : k_searched_statuses) {
     status_ids.push_back(resolve_redmine_issue_status_id(redmine, name));
   }

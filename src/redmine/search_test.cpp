@@ -19,6 +19,7 @@ using ::testing::ElementsAre;
 
 std::vector<std::uint64_t> ids_of(const std::vector<redmine_client::api::issues::Issue>& issues) {
   std::vector<std::uint64_t> ids;
+  ids.reserve(issues.size());
   for (const auto& issue : issues) {
     ids.push_back(issue.id);
   }
@@ -64,7 +65,7 @@ TEST(GetRedmineIssues, AsksForTheStatusesThenListsWithFiveFilters) {
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 8u);
-  for (const std::size_t i : {0, 1, 2, 4, 5, 6}) {
+  for (const std::size_t i : {0U, 1U, 2U, 4U, 5U, 6U}) {
     EXPECT_EQ(requests[i].path(), "/issue_statuses.json");
   }
   using Pairs = std::vector<std::pair<std::string, std::string>>;

@@ -79,6 +79,7 @@ inline void serve_statuses(FakeServer& server) {
 // Answers the next issue list with these issues.
 inline void enqueue_issue_list(FakeServer& server, const std::vector<IssueJson>& issues) {
   std::vector<std::string> items;
+  items.reserve(issues.size());
   for (const auto& issue : issues) {
     items.push_back(issue_json(issue));
   }

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <compare>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -129,7 +130,9 @@ TEST_F(ContentSelectBinary, FirstRunWritesTheStateAndFilesNothing) {
   const auto parsed = nlohmann::json::parse(text);
   const std::string seen = parsed["mailings"]["9"][0][0];
   const auto seen_at = platform::time::parse_display(seen);
-  EXPECT_TRUE(seen_at.compare_instant(before) >= 0 && seen_at.compare_instant(after) <= 0) << seen;
+  EXPECT_TRUE(std::is_gteq(seen_at.compare_instant(before)) &&
+              std::is_lteq(seen_at.compare_instant(after)))
+      << seen;
   EXPECT_EQ(text, R"({"mailings":{"9":[)" + sighting(seen, 9, "a") + R"(],"10":[)" +
                       sighting(seen, 10, "b") + "]}}");
   EXPECT_NE(seen.find(" +00:00:00"), std::string::npos);

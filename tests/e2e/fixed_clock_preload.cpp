@@ -31,6 +31,7 @@ bool fixed_now(timespec* out) {
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): our own names
 extern "C" int clock_gettime(clockid_t clock, timespec* out) {
   if (clock == CLOCK_REALTIME && fixed_now(out)) {
     return 0;
