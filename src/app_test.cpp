@@ -99,7 +99,7 @@ protected:
            "}}";
   }
 
-  void route(const char* path, std::string body) {
+  void route(const char* path, const std::string& body) {
     server.route("GET", path, [body](const auto&) { return Reply::json(200, body); });
   }
 

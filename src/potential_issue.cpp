@@ -6,6 +6,7 @@
 #include "platform/log/log.hpp"
 
 #include <algorithm>
+#include <compare>
 #include <string_view>
 
 namespace ferrycat {
@@ -75,7 +76,7 @@ find_existing_issue_for_potential_issue(const api::Redmine& redmine,
     FERRY_LOG_WARN(k_target, "Found more than one issue matching our parameters, updating the one "
                              "with the latest creation date");
     std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-      return a.created_on.compare_instant(b.created_on) < 0;
+      return std::is_lt(a.created_on.compare_instant(b.created_on));
     });
   }
   return redmine::load_issue(redmine, candidates.back().id);

@@ -41,7 +41,10 @@ resolve_redmine_custom_fields(const api::Redmine& redmine,
                               const std::map<std::string, std::string>& custom_fields,
                               std::uint64_t project_id, const std::string& project_name) {
   std::vector<api::custom_fields::CustomField> resolved;
-  for (const auto& [name, value] : custom_fields) {
+  for (const auto& entry : custom_fields) {
+    // A named reference, since structured bindings cannot be captured by every compiler.
+    const std::string& name = entry.first;
+    const std::string& value = entry.second;
     const std::uint64_t id = or_text_error(
         [&] { return redmine::resolve_redmine_custom_field_id(redmine, project_id, name); },
         fmt::format("Could not resolve custom field id for name {} in project {} ({})", name,
