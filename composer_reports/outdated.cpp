@@ -12,7 +12,8 @@ constexpr std::string_view k_target = "composer_reports";
 // Output that goes only into log lines is decoded lossily, so that the log filter never
 // decides whether a valid report is read.
 void log_unsuccessful_run(const platform::process::Output& output) {
-  FERRY_LOG_WARN(k_target, "composer outdated did not return with a successful exit code: {}",
+  FERRY_LOG_WARN(k_target,
+                 "composer outdated did not return with a successful exit code: {}",
                  output.status.display());
   FERRY_LOG_DEBUG(k_target, "stdout:\n{}", platform::utf8::to_lossy(output.out));
   if (!output.err.empty()) {
@@ -31,8 +32,8 @@ ComposerOutdatedData read_report(std::string_view text) {
 }
 
 std::vector<std::string> outdated_args(const ComposerOutdatedOptions& options) {
-  std::vector<std::string> args = {"outdated", "-f",       "json", "--no-plugins",
-                                   "--strict", "--locked", "-m"};
+  std::vector<std::string> args = {
+      "outdated", "-f", "json", "--no-plugins", "--strict", "--locked", "-m"};
   for (const auto& package : options.ignored_packages) {
     args.emplace_back("--ignore");
     args.push_back(package);

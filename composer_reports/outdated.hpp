@@ -2,7 +2,6 @@
 
 #include "composer_reports/error.hpp"
 #include "composer_reports/options.hpp"
-
 #include "platform/debug/debug.hpp"
 #include "platform/json/json.hpp"
 #include "platform/process/process.hpp"
@@ -30,7 +29,8 @@ enum class UpdateRequirement : std::uint8_t {
 constexpr auto json_enum(UpdateRequirement) {
   namespace json = platform::json;
   return json::enumeration(
-      "UpdateRequirement", json::variant(UpdateRequirement::UpToDate, "UpToDate", "up-to-date"),
+      "UpdateRequirement",
+      json::variant(UpdateRequirement::UpToDate, "UpToDate", "up-to-date"),
       json::variant(UpdateRequirement::SemverSafeUpdate, "SemverSafeUpdate", "semver-safe-update"),
       json::variant(UpdateRequirement::UpdatePossible, "UpdatePossible", "update-possible"));
 }
@@ -51,7 +51,8 @@ struct PackageStatus {
   static constexpr auto json_record() {
     namespace json = platform::json;
     return json::record(
-        "PackageStatus", json::field("name", &PackageStatus::name),
+        "PackageStatus",
+        json::field("name", &PackageStatus::name),
         json::field("version", &PackageStatus::version),
         json::field("latest", &PackageStatus::latest),
         json::field("latest-status", &PackageStatus::latest_status).named("latest_status"),

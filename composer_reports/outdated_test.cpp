@@ -1,8 +1,7 @@
 #include "composer_reports/outdated.hpp"
-#include "tests/support/fake_tool/fake_tool.hpp"
-
 #include "platform/fs/fs.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/fake_tool/fake_tool.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,8 +45,17 @@ TEST(ComposerOutdated, PassesTheFixedArgumentsThenEachIgnoredPackage) {
   FakeComposer fake(serve("empty.json", 0));
   outdated({{"acme/a", "vendor/b c"}}, fake.options());
   EXPECT_THAT(fake.recorded_args(),
-              ElementsAre("outdated", "-f", "json", "--no-plugins", "--strict", "--locked", "-m",
-                          "--ignore", "acme/a", "--ignore", "vendor/b c"));
+              ElementsAre("outdated",
+                          "-f",
+                          "json",
+                          "--no-plugins",
+                          "--strict",
+                          "--locked",
+                          "-m",
+                          "--ignore",
+                          "acme/a",
+                          "--ignore",
+                          "vendor/b c"));
   outdated({}, fake.options());
   EXPECT_THAT(fake.recorded_args(),
               ElementsAre("outdated", "-f", "json", "--no-plugins", "--strict", "--locked", "-m"));
@@ -100,9 +108,10 @@ TEST(ComposerOutdated, FailedExitRequiresAnUpdateAndStillReadsTheReport) {
     EXPECT_EQ(indication, IndicatedUpdateRequirement::UpdateRequired);
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), c.stderr_line ? 3u : 2u);
-    EXPECT_EQ(lines[0], "WARN composer_reports: composer outdated did not return with a "
-                        "successful exit code: " +
-                            c.status);
+    EXPECT_EQ(lines[0],
+              "WARN composer_reports: composer outdated did not return with a "
+              "successful exit code: " +
+                  c.status);
     EXPECT_THAT(lines[1], HasSubstr("DEBUG composer_reports: stdout:\n{\n    \"locked\": ["));
     if (c.stderr_line) {
       EXPECT_EQ(lines[2], "WARN composer_reports: stderr:\nDeprecation notice\n");
@@ -126,8 +135,9 @@ TEST(ComposerOutdated, OutputThatIsNotUtf8GoesIntoLogLinesLossily) {
     platform::log::CaptureForTest quiet(filter);
     const Error error = run_failing(bad_report);
     EXPECT_EQ(error.kind(), Error::Kind::Utf8Error);
-    EXPECT_EQ(error.display(), "Error interpreting program output as UTF-8: invalid utf-8 "
-                               "sequence of 1 bytes from index 13");
+    EXPECT_EQ(error.display(),
+              "Error interpreting program output as UTF-8: invalid utf-8 "
+              "sequence of 1 bytes from index 13");
     EXPECT_EQ(error.debug(), "Utf8Error(Utf8Error { valid_up_to: 13, error_len: Some(1) })");
   }
 }
@@ -186,8 +196,9 @@ TEST(ComposerReport, FollowsTheRecordRules) {
        "invalid length 5, expected struct PackageStatus with 6 elements at line 1 column 42"},
       {R"([[["a", "1", "2", "update-possible", null, null, "x"]]])",
        "trailing characters at line 1 column 50"},
-      {R"([])", "invalid length 0, expected struct ComposerOutdatedData with 1 element at line 1 "
-                "column 2"},
+      {R"([])",
+       "invalid length 0, expected struct ComposerOutdatedData with 1 element at line 1 "
+       "column 2"},
       {R"("locked")",
        "invalid type: string \"locked\", expected struct ComposerOutdatedData at line 1 column 8"},
       {R"({})", "missing field `locked` at line 1 column 2"},

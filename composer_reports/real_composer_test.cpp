@@ -1,5 +1,4 @@
 #include "composer_reports/outdated.hpp"
-
 #include "platform/fs/fs.hpp"
 
 #include <gmock/gmock.h>

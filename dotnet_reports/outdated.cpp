@@ -15,7 +15,8 @@ constexpr std::string_view k_target = "dotnet_reports::outdated";
 // Output that goes only into log lines is decoded lossily, so that the log filter never
 // decides whether a valid report is read.
 void log_unsuccessful_run(const platform::process::Output& output) {
-  FERRY_LOG_WARN(k_target, "dotnet outdated did not return with a successful exit code: {}",
+  FERRY_LOG_WARN(k_target,
+                 "dotnet outdated did not return with a successful exit code: {}",
                  output.status.display());
   FERRY_LOG_DEBUG(k_target, "stdout:\n{}", platform::utf8::to_lossy(output.out));
   if (!output.err.empty()) {
@@ -38,9 +39,12 @@ DotnetOutdatedData read_report(std::string_view text) {
 
 std::vector<std::string> outdated_args(const DotnetOutdatedOptions& options,
                                        std::string_view report_path) {
-  std::vector<std::string> args = {"outdated",        "--fail-on-updates",
-                                   "--output",        std::string(report_path),
-                                   "--output-format", "json"};
+  std::vector<std::string> args = {"outdated",
+                                   "--fail-on-updates",
+                                   "--output",
+                                   std::string(report_path),
+                                   "--output-format",
+                                   "json"};
   if (options.include_auto_references) {
     args.emplace_back("--include-auto-references");
   }

@@ -2,7 +2,6 @@
 
 #include "dotnet_reports/error.hpp"
 #include "dotnet_reports/options.hpp"
-
 #include "platform/debug/debug.hpp"
 #include "platform/json/json.hpp"
 #include "platform/process/process.hpp"
@@ -29,7 +28,8 @@ enum class Severity : std::uint8_t { Major = 0, Minor = 1, Patch = 2 };
 
 constexpr auto json_enum(Severity) {
   namespace json = platform::json;
-  return json::enumeration("Severity", json::variant(Severity::Major, "Major", "Major"),
+  return json::enumeration("Severity",
+                           json::variant(Severity::Major, "Major", "Major"),
                            json::variant(Severity::Minor, "Minor", "Minor"),
                            json::variant(Severity::Patch, "Patch", "Patch"));
 }
@@ -46,7 +46,8 @@ struct Dependency {
   static constexpr auto json_record() {
     namespace json = platform::json;
     return json::record(
-        "Dependency", json::field("Name", &Dependency::name).named("name"),
+        "Dependency",
+        json::field("Name", &Dependency::name).named("name"),
         json::field("ResolvedVersion", &Dependency::resolved_version).named("resolved_version"),
         json::field("LatestVersion", &Dependency::latest_version).named("latest_version"),
         json::field("UpgradeSeverity", &Dependency::upgrade_severity).named("upgrade_severity"));
@@ -60,7 +61,8 @@ struct Framework {
   static constexpr auto json_record() {
     namespace json = platform::json;
     return json::record(
-        "Framework", json::field("Name", &Framework::name).named("name"),
+        "Framework",
+        json::field("Name", &Framework::name).named("name"),
         json::field("Dependencies", &Framework::dependencies).named("dependencies"));
   }
 };
@@ -74,7 +76,8 @@ struct Project {
   static constexpr auto json_record() {
     namespace json = platform::json;
     return json::record(
-        "Project", json::field("Name", &Project::name).named("name"),
+        "Project",
+        json::field("Name", &Project::name).named("name"),
         json::field("FilePath", &Project::file_path).named("file_path"),
         json::field("TargetFrameworks", &Project::target_frameworks).named("target_frameworks"));
   }

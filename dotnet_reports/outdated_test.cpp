@@ -1,8 +1,7 @@
 #include "dotnet_reports/outdated.hpp"
-#include "tests/support/fake_tool/fake_tool.hpp"
-
 #include "platform/fs/fs.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/fake_tool/fake_tool.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,9 +84,17 @@ TEST(DotnetOutdated, BuildsTheToolCommandLineFromTheOptions) {
   const auto report = fake.report_path();
   EXPECT_TRUE(report.is_absolute());
   EXPECT_EQ(report.filename(), "outdated.json");
-  EXPECT_THAT(fake.recorded_args(), ElementsAre("outdated", "--fail-on-updates", "--output",
-                                                report.string(), "--output-format", "json",
-                                                "--pre-release", "Auto", "--version-lock", "None"));
+  EXPECT_THAT(fake.recorded_args(),
+              ElementsAre("outdated",
+                          "--fail-on-updates",
+                          "--output",
+                          report.string(),
+                          "--output-format",
+                          "json",
+                          "--pre-release",
+                          "Auto",
+                          "--version-lock",
+                          "None"));
 
   DotnetOutdatedOptions all;
   all.include_auto_references = true;
@@ -100,11 +107,27 @@ TEST(DotnetOutdated, BuildsTheToolCommandLineFromTheOptions) {
   all.input_dir = "src/My App";
   outdated(all, fake.options());
   EXPECT_THAT(fake.recorded_args(),
-              ElementsAre("outdated", "--fail-on-updates", "--output", fake.report_path().string(),
-                          "--output-format", "json", "--include-auto-references", "--pre-release",
-                          "Always", "--include", "Serilog", "--include", "Polly", "--exclude",
-                          "NUnit", "--transitive", "--transitive-depth", "2", "--version-lock",
-                          "Minor", "src/My App"));
+              ElementsAre("outdated",
+                          "--fail-on-updates",
+                          "--output",
+                          fake.report_path().string(),
+                          "--output-format",
+                          "json",
+                          "--include-auto-references",
+                          "--pre-release",
+                          "Always",
+                          "--include",
+                          "Serilog",
+                          "--include",
+                          "Polly",
+                          "--exclude",
+                          "NUnit",
+                          "--transitive",
+                          "--transitive-depth",
+                          "2",
+                          "--version-lock",
+                          "Minor",
+                          "src/My App"));
 
   // Without --transitive the depth is not passed, whatever it is.
   DotnetOutdatedOptions depth_only;
@@ -112,8 +135,16 @@ TEST(DotnetOutdated, BuildsTheToolCommandLineFromTheOptions) {
   depth_only.pre_release = PreRelease::Never;
   depth_only.version_lock = VersionLock::Major;
   EXPECT_THAT(outdated_args(depth_only, "/r"),
-              ElementsAre("outdated", "--fail-on-updates", "--output", "/r", "--output-format",
-                          "json", "--pre-release", "Never", "--version-lock", "Major"));
+              ElementsAre("outdated",
+                          "--fail-on-updates",
+                          "--output",
+                          "/r",
+                          "--output-format",
+                          "json",
+                          "--pre-release",
+                          "Never",
+                          "--version-lock",
+                          "Major"));
 }
 
 TEST(DotnetOutdated, ReadsTheReportAndTheIndicationOfTheExitStatus) {
@@ -132,7 +163,8 @@ TEST(DotnetOutdated, ReadsTheReportAndTheIndicationOfTheExitStatus) {
         "DEBUG dotnet_reports::outdated: stdout:\nDiscovering projects...\n"}},
       {"echo 'error: oops' >&2\n" + serve("outdated.json", 1),
        IndicatedUpdateRequirement::UpdateRequired,
-       {warn + "exit status: 1", "DEBUG dotnet_reports::outdated: stdout:\n",
+       {warn + "exit status: 1",
+        "DEBUG dotnet_reports::outdated: stdout:\n",
         "WARN dotnet_reports::outdated: stderr:\nerror: oops\n"}},
       {"cp '" + k_testdata + "/outdated.json' \"$report\"; kill -TERM $$",
        IndicatedUpdateRequirement::UpdateRequired,
@@ -168,8 +200,9 @@ TEST(DotnetOutdated, LogsTheReportFileAtTrace) {
   FakeDotnet fake(serve("empty.json", 0));
   platform::log::CaptureForTest log("trace");
   outdated({}, fake.options());
-  EXPECT_THAT(log.lines(), ElementsAre("TRACE dotnet_reports::outdated: Read output file "
-                                       "content:\n{\n  \"Projects\": []\n}\n"));
+  EXPECT_THAT(log.lines(),
+              ElementsAre("TRACE dotnet_reports::outdated: Read output file "
+                          "content:\n{\n  \"Projects\": []\n}\n"));
 }
 
 TEST(DotnetOutdated, OutputThatIsNotUtf8GoesIntoLogLinesLossily) {
@@ -257,9 +290,10 @@ TEST(DotnetOutdated, FailuresBeforeTheToolRuns) {
     ScopedEnv tmpdir("TMPDIR", (scratch.path() / "missing").string());
     const Error error = run_failing(fake);
     EXPECT_EQ(error.kind(), Error::Kind::StdIoError);
-    EXPECT_EQ(error.display(), "I/O Error: failed to create temporary directory in `" +
-                                   (scratch.path() / "missing").string() +
-                                   "`: No such file or directory (os error 2)");
+    EXPECT_EQ(error.display(),
+              "I/O Error: failed to create temporary directory in `" +
+                  (scratch.path() / "missing").string() +
+                  "`: No such file or directory (os error 2)");
   }
   {
     const auto not_utf8 = scratch.path() / "bad\xFF";

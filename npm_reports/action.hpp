@@ -23,8 +23,10 @@ struct InstallAction {
   bool is_major = false;
   static constexpr auto json_record() {
     using T = InstallAction;
-    return json::record("Install", json::field("resolves", &T::resolves).with<ResolvesList>(),
-                        json::field("module", &T::module), json::optional("depth", &T::depth),
+    return json::record("Install",
+                        json::field("resolves", &T::resolves).with<ResolvesList>(),
+                        json::field("module", &T::module),
+                        json::optional("depth", &T::depth),
                         json::field("target", &T::target),
                         json::field("isMajor", &T::is_major).named("is_major"))
         .expecting("struct variant Action::Install")
@@ -40,8 +42,10 @@ struct UpdateAction {
   std::string target;
   static constexpr auto json_record() {
     using T = UpdateAction;
-    return json::record("Update", json::field("resolves", &T::resolves).with<ResolvesList>(),
-                        json::field("module", &T::module), json::optional("depth", &T::depth),
+    return json::record("Update",
+                        json::field("resolves", &T::resolves).with<ResolvesList>(),
+                        json::field("module", &T::module),
+                        json::optional("depth", &T::depth),
                         json::field("target", &T::target))
         .expecting("struct variant Action::Update")
         .objects_only();
@@ -55,8 +59,10 @@ struct ReviewAction {
   std::optional<std::uint32_t> depth;
   static constexpr auto json_record() {
     using T = ReviewAction;
-    return json::record("Review", json::field("resolves", &T::resolves).with<ResolvesList>(),
-                        json::field("module", &T::module), json::optional("depth", &T::depth))
+    return json::record("Review",
+                        json::field("resolves", &T::resolves).with<ResolvesList>(),
+                        json::field("module", &T::module),
+                        json::optional("depth", &T::depth))
         .expecting("struct variant Action::Review")
         .objects_only();
   }

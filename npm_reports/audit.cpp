@@ -22,10 +22,25 @@ std::size_t leading_space(std::string_view text) {
   if (c == ' ' || (c >= 0x09 && c <= 0x0D)) {
     return 1;
   }
-  static constexpr std::array<std::string_view, 19> k_wide = {
-      "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-      "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
-      "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
+  static constexpr std::array<std::string_view, 19> k_wide = {"\u0085",
+                                                              "\u00A0",
+                                                              "\u1680",
+                                                              "\u2000",
+                                                              "\u2001",
+                                                              "\u2002",
+                                                              "\u2003",
+                                                              "\u2004",
+                                                              "\u2005",
+                                                              "\u2006",
+                                                              "\u2007",
+                                                              "\u2008",
+                                                              "\u2009",
+                                                              "\u200A",
+                                                              "\u2028",
+                                                              "\u2029",
+                                                              "\u202F",
+                                                              "\u205F",
+                                                              "\u3000"};
   for (std::string_view space : k_wide) {
     if (text.starts_with(space)) {
       return space.size();
@@ -74,11 +89,13 @@ int report_format_for(std::string_view version_text) {
   FERRY_LOG_DEBUG(k_target, "Got version {} from npm --version", version->display());
   static const version::Version k_first_v2 = *version::parse("7.0.0");
   if (std::is_lt(version::compare(*version, k_first_v2))) {
-    FERRY_LOG_DEBUG(k_target, "Dealing with npm before version {}, using report format 1",
+    FERRY_LOG_DEBUG(k_target,
+                    "Dealing with npm before version {}, using report format 1",
                     k_first_v2.display());
     return 1;
   }
-  FERRY_LOG_DEBUG(k_target, "Dealing with npm version {} or above, using report format 2",
+  FERRY_LOG_DEBUG(k_target,
+                  "Dealing with npm version {} or above, using report format 2",
                   k_first_v2.display());
   return 2;
 }

@@ -72,9 +72,11 @@ struct Resolves {
   bool bundled = false;
   static constexpr auto json_record() {
     using T = Resolves;
-    return json::record("Resolves", json::field("id", &T::id),
+    return json::record("Resolves",
+                        json::field("id", &T::id),
                         json::field("path", &T::path).with<ModulePathText>(),
-                        json::field("dev", &T::dev), json::field("optional", &T::optional),
+                        json::field("dev", &T::dev),
+                        json::field("optional", &T::optional),
                         json::field("bundled", &T::bundled));
   }
 };

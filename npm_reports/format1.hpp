@@ -21,7 +21,8 @@ struct Finding {
   std::vector<ModulePath> paths;
   static constexpr auto json_record() {
     using T = Finding;
-    return json::record("Finding", json::field("version", &T::version),
+    return json::record("Finding",
+                        json::field("version", &T::version),
                         json::field("paths", &T::paths).with<ModulePathTexts>());
   }
 };
@@ -53,15 +54,19 @@ struct Advisory {
   static constexpr auto json_record() {
     using T = Advisory;
     return json::record(
-        "Advisory", json::field("id", &T::id), json::field("title", &T::title),
+        "Advisory",
+        json::field("id", &T::id),
+        json::field("title", &T::title),
         json::field("findings", &T::findings),
         json::optional("vulnerableVersions", &T::vulnerable_versions).named("vulnerable_versions"),
         json::optional("moduleName", &T::module_name).named("module_name"),
         json::field("severity", &T::severity),
         json::optional("githubAdvisoryId", &T::github_advisory_id).named("github_advisory_id"),
-        json::optional("cves", &T::cves), json::field("access", &T::access),
+        json::optional("cves", &T::cves),
+        json::field("access", &T::access),
         json::optional("patchedVersions", &T::patched_versions).named("patched_versions"),
-        json::field("recommendation", &T::recommendation), json::optional("cwe", &T::cwe),
+        json::field("recommendation", &T::recommendation),
+        json::optional("cwe", &T::cwe),
         json::optional("foundBy", &T::found_by).named("found_by"),
         json::optional("reportedBy", &T::reported_by).named("reported_by"),
         json::field("created", &T::created).with<Rfc3339>(),
@@ -69,7 +74,8 @@ struct Advisory {
         json::field("deleted", &T::deleted).with<OptionalRfc3339>(),
         json::optional("references", &T::references),
         json::optional("npmAdvisoryId", &T::npm_advisory_id).named("npm_advisory_id"),
-        json::field("overview", &T::overview), json::field("url", &T::url));
+        json::field("overview", &T::overview),
+        json::field("url", &T::url));
   }
 };
 
@@ -83,10 +89,12 @@ struct NpmAuditDataV1 {
   MetadataV1 metadata;
   static constexpr auto json_record() {
     using T = NpmAuditDataV1;
-    return json::record("NpmAuditDataV1", json::optional("runId", &T::run_id).named("run_id"),
+    return json::record("NpmAuditDataV1",
+                        json::optional("runId", &T::run_id).named("run_id"),
                         json::field("actions", &T::actions),
                         json::field("advisories", &T::advisories),
-                        json::optional("muted", &T::muted), json::field("metadata", &T::metadata));
+                        json::optional("muted", &T::muted),
+                        json::field("metadata", &T::metadata));
   }
 };
 

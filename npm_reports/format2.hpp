@@ -20,7 +20,8 @@ struct Cvss {
   std::optional<std::string> vector_string;
   static constexpr auto json_record() {
     using T = Cvss;
-    return json::record("Cvss", json::optional("score", &T::score),
+    return json::record("Cvss",
+                        json::optional("score", &T::score),
                         json::optional("vectorString", &T::vector_string).named("vector_string"));
   }
 };
@@ -38,11 +39,16 @@ struct VulnerabilityAdvisory {
   std::optional<Cvss> cvss;
   static constexpr auto json_record() {
     using T = VulnerabilityAdvisory;
-    return json::record("VulnerabilityAdvisory", json::field("source", &T::source),
-                        json::field("name", &T::name), json::field("dependency", &T::dependency),
-                        json::field("title", &T::title), json::field("url", &T::url),
-                        json::field("severity", &T::severity), json::field("range", &T::range),
-                        json::optional("cwe", &T::cwe), json::optional("cvss", &T::cvss))
+    return json::record("VulnerabilityAdvisory",
+                        json::field("source", &T::source),
+                        json::field("name", &T::name),
+                        json::field("dependency", &T::dependency),
+                        json::field("title", &T::title),
+                        json::field("url", &T::url),
+                        json::field("severity", &T::severity),
+                        json::field("range", &T::range),
+                        json::optional("cwe", &T::cwe),
+                        json::optional("cvss", &T::cvss))
         .expecting("struct variant Vulnerability::Full")
         .objects_only();
   }
@@ -65,7 +71,9 @@ struct FixFull {
   static constexpr auto json_record() {
     using T = FixFull;
     return json::record(
-               "FixFull", json::field("name", &T::name), json::field("version", &T::version),
+               "FixFull",
+               json::field("name", &T::name),
+               json::field("version", &T::version),
                json::field("isSemVerMajor", &T::is_sem_ver_major).named("is_sem_ver_major"))
         .expecting("struct variant Fix::Full")
         .objects_only();
@@ -106,11 +114,14 @@ struct VulnerablePackage {
   Fix fix_available;
   static constexpr auto json_record() {
     using T = VulnerablePackage;
-    return json::record("VulnerablePackage", json::field("name", &T::name),
+    return json::record("VulnerablePackage",
+                        json::field("name", &T::name),
                         json::field("severity", &T::severity),
                         json::field("isDirect", &T::is_direct).named("is_direct"),
-                        json::field("via", &T::via), json::field("effects", &T::effects),
-                        json::field("range", &T::range), json::field("nodes", &T::nodes),
+                        json::field("via", &T::via),
+                        json::field("effects", &T::effects),
+                        json::field("range", &T::range),
+                        json::field("nodes", &T::nodes),
                         json::field("fixAvailable", &T::fix_available).named("fix_available"));
   }
 };

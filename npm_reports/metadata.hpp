@@ -20,7 +20,8 @@ enum class Severity : std::uint8_t {
   Critical = 5
 };
 constexpr auto json_enum(Severity) {
-  return json::enumeration("Severity", json::variant(Severity::None, "None", "none"),
+  return json::enumeration("Severity",
+                           json::variant(Severity::None, "None", "none"),
                            json::variant(Severity::Info, "Info", "info"),
                            json::variant(Severity::Low, "Low", "low"),
                            json::variant(Severity::Moderate, "Moderate", "moderate"),
@@ -37,9 +38,12 @@ struct VulnerabilityCountsV1 {
   std::uint32_t critical = 0;
   static constexpr auto json_record() {
     using T = VulnerabilityCountsV1;
-    return json::record("VulnerabilityCountsV1", json::field("info", &T::info),
-                        json::field("low", &T::low), json::field("moderate", &T::moderate),
-                        json::field("high", &T::high), json::field("critical", &T::critical));
+    return json::record("VulnerabilityCountsV1",
+                        json::field("info", &T::info),
+                        json::field("low", &T::low),
+                        json::field("moderate", &T::moderate),
+                        json::field("high", &T::high),
+                        json::field("critical", &T::critical));
   }
 };
 
@@ -53,9 +57,12 @@ struct VulnerabilityCountsV2 {
   std::uint32_t critical = 0;
   static constexpr auto json_record() {
     using T = VulnerabilityCountsV2;
-    return json::record("VulnerabilityCountsV2", json::field("total", &T::total),
-                        json::field("info", &T::info), json::field("low", &T::low),
-                        json::field("moderate", &T::moderate), json::field("high", &T::high),
+    return json::record("VulnerabilityCountsV2",
+                        json::field("total", &T::total),
+                        json::field("info", &T::info),
+                        json::field("low", &T::low),
+                        json::field("moderate", &T::moderate),
+                        json::field("high", &T::high),
                         json::field("critical", &T::critical));
   }
 };
@@ -70,9 +77,12 @@ struct DependencyCounts {
   std::uint32_t peer_optional = 0;
   static constexpr auto json_record() {
     using T = DependencyCounts;
-    return json::record("DependencyCounts", json::field("total", &T::total),
-                        json::field("prod", &T::prod), json::field("dev", &T::dev),
-                        json::field("optional", &T::optional), json::field("peer", &T::peer),
+    return json::record("DependencyCounts",
+                        json::field("total", &T::total),
+                        json::field("prod", &T::prod),
+                        json::field("dev", &T::dev),
+                        json::field("optional", &T::optional),
+                        json::field("peer", &T::peer),
                         json::field("peerOptional", &T::peer_optional).named("peer_optional"));
   }
 };
@@ -87,7 +97,8 @@ struct MetadataV1 {
   static constexpr auto json_record() {
     using T = MetadataV1;
     return json::record(
-        "MetadataV1", json::field("vulnerabilities", &T::vulnerabilities),
+        "MetadataV1",
+        json::field("vulnerabilities", &T::vulnerabilities),
         json::field("dependencies", &T::dependencies),
         json::field("devDependencies", &T::dev_dependencies).named("dev_dependencies"),
         json::field("optionalDependencies", &T::optional_dependencies)
@@ -102,7 +113,8 @@ struct MetadataV2 {
   DependencyCounts dependencies;
   static constexpr auto json_record() {
     using T = MetadataV2;
-    return json::record("MetadataV2", json::field("vulnerabilities", &T::vulnerabilities),
+    return json::record("MetadataV2",
+                        json::field("vulnerabilities", &T::vulnerabilities),
                         json::field("dependencies", &T::dependencies));
   }
 };

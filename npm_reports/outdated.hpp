@@ -30,8 +30,10 @@ struct PackageStatus {
   std::optional<std::string> homepage;
   static constexpr auto json_record() {
     using T = PackageStatus;
-    return json::record("PackageStatus", json::field("wanted", &T::wanted),
-                        json::field("latest", &T::latest), json::optional("location", &T::location),
+    return json::record("PackageStatus",
+                        json::field("wanted", &T::wanted),
+                        json::field("latest", &T::latest),
+                        json::optional("location", &T::location),
                         json::optional("dependent", &T::dependent),
                         json::field("type", &T::package_type).named("package_type"),
                         json::optional("homepage", &T::homepage));

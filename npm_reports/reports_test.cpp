@@ -122,8 +122,9 @@ TEST(AuditFormat1, RecordRules) {
           {R"({"actions":[],"advisories":{}})", ".: missing field `metadata` at line 1 column 30"},
           {R"({"advisories":{}})", ".: missing field `actions` at line 1 column 17"},
           {"", ".: EOF while parsing a value at line 1 column 0"},
-          {"[]", ".: invalid length 0, expected struct NpmAuditDataV1 with 5 elements at line 1 "
-                 "column 2"},
+          {"[]",
+           ".: invalid length 0, expected struct NpmAuditDataV1 with 5 elements at line 1 "
+           "column 2"},
           {"7", ".: invalid type: integer `7`, expected struct NpmAuditDataV1 at line 1 column 1"},
           {v1_advisory(R"("created":"2020-01-01T00:00:00Z","deleted":null)"),
            "advisories.1: missing field `updated` at line 1 column 195"},
@@ -147,8 +148,9 @@ TEST(AuditFormat1, RecordRules) {
               R"("public",null,"r",null,null,null,"2020-01-01T00:00:00Z",null,null,null,null,)"
               R"("o","u"]})"),
            "ok"},
-          {v1("[]", R"({"1":[1,"t",[],null,null,"low",null,null,"public",null,"r",null,null,null,)"
-                    R"("2020-01-01T00:00:00Z",null,null,null,null,"o"]})"),
+          {v1("[]",
+              R"({"1":[1,"t",[],null,null,"low",null,null,"public",null,"r",null,null,null,)"
+              R"("2020-01-01T00:00:00Z",null,null,null,null,"o"]})"),
            "advisories.1: invalid length 20, expected struct Advisory with 21 elements at line 1 "
            "column 148"},
           {v1("[]", R"({"1":{"id":"1179"}})"),
@@ -166,9 +168,11 @@ TEST(AuditFormat1, AdvisoriesKeepByteOrderAndTheLaterOfTwoKeys) {
   auto with_title = [&](const std::string& title) {
     return "{" + head + R"("title":")" + title + "\"," + advisory + "}";
   };
-  auto data = audit::read_report(
-      1, v1("[]", R"({"9":)" + with_title("nine") + R"(,"10":)" + with_title("ten") + R"(,"100":)" +
-                      with_title("old") + R"(,"100":)" + with_title("new") + "}"));
+  auto data = audit::read_report(1,
+                                 v1("[]",
+                                    R"({"9":)" + with_title("nine") + R"(,"10":)" +
+                                        with_title("ten") + R"(,"100":)" + with_title("old") +
+                                        R"(,"100":)" + with_title("new") + "}"));
   std::vector<std::string> seen;
   for (const auto& [key, a] : std::get<NpmAuditDataV1>(data).advisories) {
     seen.push_back(key + "=" + a.title);
@@ -187,9 +191,10 @@ TEST(AuditFormat1, ModulePathsSplitAtEveryMarker) {
   };
   for (const auto& [text, path] : cases) {
     SCOPED_TRACE(text);
-    auto data = audit::read_report(
-        1, v1(R"([{"action":"review","module":"m","resolves":[{"id":1,"path":")" + text +
-              R"(","dev":false,"optional":false,"bundled":false}]}])"));
+    auto data =
+        audit::read_report(1,
+                           v1(R"([{"action":"review","module":"m","resolves":[{"id":1,"path":")" +
+                              text + R"(","dev":false,"optional":false,"bundled":false}]}])"));
     const auto& review = std::get<audit::ReviewAction>(std::get<NpmAuditDataV1>(data).actions[0]);
     EXPECT_EQ(review.resolves[0].path, path);
   }
@@ -230,17 +235,20 @@ TEST(AuditFormat1, ActionsReadTheirTagFirstAndReportAtTheAction) {
           {v1(R"([{"action":"review","module":"m","resolves":[{"id":1,"path":"a","dev":"yes",)"
               R"("optional":false,"bundled":false}]}])"),
            "actions[0]: invalid type: string \"yes\", expected a boolean at line 1 column 122"},
-          {v1(R"([["review",[],"m"]])"), "actions[0]: invalid length 2, expected struct variant "
-                                         "Action::Review with 3 elements at "
-                                         "line 1 column 29"},
+          {v1(R"([["review",[],"m"]])"),
+           "actions[0]: invalid length 2, expected struct variant "
+           "Action::Review with 3 elements at "
+           "line 1 column 29"},
           {v1(R"([["review",[],"m",null,1]])"),
            "actions[0]: invalid length 4, expected 3 elements in sequence at line 1 column 36"},
           {v1(R"([[]])"), "actions[0]: missing field `action` at line 1 column 14"},
-          {v1(R"([[7]])"), "actions[0][0]: invalid type: integer `7`, expected variant identifier "
-                           "at line 1 column 14"},
-          {v1(R"(["install"])"), "actions[0]: invalid type: string \"install\", expected "
-                                 "internally tagged enum Action at "
-                                 "line 1 column 21"},
+          {v1(R"([[7]])"),
+           "actions[0][0]: invalid type: integer `7`, expected variant identifier "
+           "at line 1 column 14"},
+          {v1(R"(["install"])"),
+           "actions[0]: invalid type: string \"install\", expected "
+           "internally tagged enum Action at "
+           "line 1 column 21"},
           {v1(R"([{"action":"review","module":"m","resolves":[[1,"a",false,false,false,true]]}])"),
            "actions[0]: invalid length 6, expected 5 elements in sequence at line 1 column 88"},
           {v1(R"([{"action":"review","module":"m","resolves":[[1,"a",false,false]]}])"),
@@ -332,9 +340,10 @@ TEST(Metadata, CountsAreUnsigned32BitAndExtraMembersAreSkipped) {
       2,
       {
           {with_critical("4294967295"), "ok"},
-          {with_critical("4294967296"), "metadata.vulnerabilities.critical: invalid value: integer "
-                                        "`4294967296`, expected u32 at "
-                                        "line 1 column 135"},
+          {with_critical("4294967296"),
+           "metadata.vulnerabilities.critical: invalid value: integer "
+           "`4294967296`, expected u32 at "
+           "line 1 column 135"},
           {with_critical("-1"),
            "metadata.vulnerabilities.critical: invalid value: integer `-1`, expected u32 at line 1 "
            "column 127"},
@@ -367,9 +376,10 @@ TEST(Metadata, CountsAreUnsigned32BitAndExtraMembersAreSkipped) {
 
 TEST(Severity, ReadsLowerCaseTextsAndTheUnitObjectForm) {
   auto severity_of = [](const std::string& value) {
-    return audit_error(2, v2_package(R"("name":"p","severity":)" + value +
-                                     R"(,"isDirect":false,"via":[],"effects":[],"range":"*",)"
-                                     R"("nodes":[],"fixAvailable":false)"));
+    return audit_error(2,
+                       v2_package(R"("name":"p","severity":)" + value +
+                                  R"(,"isDirect":false,"via":[],"effects":[],"range":"*",)"
+                                  R"("nodes":[],"fixAvailable":false)"));
   };
   const std::string prefix = "Error parsing JSON (with path): vulnerabilities.p.severity: ";
   EXPECT_EQ(severity_of(R"("critical")"), "ok");
@@ -409,8 +419,9 @@ TEST(Outdated, ReadsPackagesInByteOrder) {
        "Error parsing JSON (with path): a: invalid type: boolean `true`, expected struct "
        "PackageStatus at line 1 column 9"},
       {"", "Error parsing JSON (with path): .: EOF while parsing a value at line 1 column 0"},
-      {"[]", "Error parsing JSON (with path): .: invalid type: sequence, expected a map at line 1 "
-             "column 1"},
+      {"[]",
+       "Error parsing JSON (with path): .: invalid type: sequence, expected a map at line 1 "
+       "column 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -421,9 +432,9 @@ TEST(Outdated, ReadsPackagesInByteOrder) {
 
 TEST(HostileInput, DeepNestingEndsWithTheRecursionLimit) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  for (const std::string& text :
-       {R"({"extra":)" + deep + "}", R"({"vulnerabilities":{"p":{"via":[)" + deep + "]}}}",
-        R"({"actions":[{"action":"review","x":)" + deep + "}]}"}) {
+  for (const std::string& text : {R"({"extra":)" + deep + "}",
+                                  R"({"vulnerabilities":{"p":{"via":[)" + deep + "]}}}",
+                                  R"({"actions":[{"action":"review","x":)" + deep + "}]}"}) {
     for (int format : {1, 2}) {
       EXPECT_THAT(audit_error(format, text), HasSubstr("recursion limit exceeded"));
     }

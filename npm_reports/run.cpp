@@ -17,7 +17,9 @@ platform::process::Output run_npm(const std::vector<std::string>& args,
 
 void log_unsuccessful_run(std::string_view target, std::string_view command,
                           const platform::process::Output& output) {
-  FERRY_LOG_WARN(target, "{} did not return with a successful exit code: {}", command,
+  FERRY_LOG_WARN(target,
+                 "{} did not return with a successful exit code: {}",
+                 command,
                  output.status.display());
   FERRY_LOG_DEBUG(target, "stdout:\n{}", platform::utf8::to_lossy(output.out));
   if (!output.err.empty()) {

@@ -73,8 +73,9 @@ TEST(AuditRun, LogsTheProbeAndAnUnsuccessfulEnd) {
 
 TEST(AuditRun, AnEndBySignalRequiresAnUpdate) {
   platform::log::CaptureForTest capture("warn");
-  FakeNpm signalled("echo 8.19.4", "cat '" + std::string(FERRY_NPM_TESTDATA) +
-                                       "/audit_v2.json'\necho oops >&2\nkill -TERM $$");
+  FakeNpm signalled("echo 8.19.4",
+                    "cat '" + std::string(FERRY_NPM_TESTDATA) +
+                        "/audit_v2.json'\necho oops >&2\nkill -TERM $$");
   auto [indication, data] = audit::audit(signalled.options());
   EXPECT_EQ(indication, IndicatedUpdateRequirement::UpdateRequired);
   EXPECT_EQ(data.index(), 1U);
@@ -85,8 +86,9 @@ TEST(AuditRun, AnEndBySignalRequiresAnUpdate) {
 }
 
 TEST(AuditRun, StandardErrorThatIsNotUtf8IsLoggedLossilyAndTheReportIsStillRead) {
-  FakeNpm npm("echo 9.0.0", "cat '" + std::string(FERRY_NPM_TESTDATA) +
-                                "/audit_v2.json'\nprintf 'bad \\377 byte' >&2\nexit 1");
+  FakeNpm npm("echo 9.0.0",
+              "cat '" + std::string(FERRY_NPM_TESTDATA) +
+                  "/audit_v2.json'\nprintf 'bad \\377 byte' >&2\nexit 1");
   platform::log::CaptureForTest capture("warn");
   auto [indication, data] = audit::audit(npm.options());
   EXPECT_EQ(indication, IndicatedUpdateRequirement::UpdateRequired);
@@ -104,16 +106,26 @@ TEST(AuditRun, Failures) {
     std::string display;
   };
   const std::vector<Case> cases = {
-      {"probe output not UTF-8", "printf '7.\\377'", "exit 0", Error::Kind::Utf8Error,
+      {"probe output not UTF-8",
+       "printf '7.\\377'",
+       "exit 0",
+       Error::Kind::Utf8Error,
        "Error interpreting program output as UTF-8: invalid utf-8 sequence of 1 bytes from index "
        "2"},
-      {"report not UTF-8", "echo 7.0.0", "printf '{\\377}'; exit 1", Error::Kind::Utf8Error,
+      {"report not UTF-8",
+       "echo 7.0.0",
+       "printf '{\\377}'; exit 1",
+       Error::Kind::Utf8Error,
        "Error interpreting program output as UTF-8: invalid utf-8 sequence of 1 bytes from index "
        "1"},
-      {"empty report", "echo 7.0.0", "exit 0", Error::Kind::JsonPathError,
+      {"empty report",
+       "echo 7.0.0",
+       "exit 0",
+       Error::Kind::JsonPathError,
        "Error parsing JSON (with path): .: EOF while parsing a value at line 1 column 0"},
       // What npm prints when the registry refuses the audit endpoint.
-      {"error object", "echo 10.0.0",
+      {"error object",
+       "echo 10.0.0",
        R"(echo '{"message": "405 Method Not Allowed", "statusCode": 405}'; exit 1)",
        Error::Kind::JsonPathError,
        "Error parsing JSON (with path): .: missing field `vulnerabilities` at line 1 column 56"},
@@ -146,8 +158,9 @@ TEST(OutdatedRun, RunsOutdatedAndTakesTheIndicationFromTheExitStatus) {
     FakeNpm npm("exit 1", FakeNpm::serve("outdated.json", code));
     platform::log::CaptureForTest capture("info");
     auto [indication, data] = outdated::outdated(npm.options());
-    EXPECT_EQ(indication, code == 0 ? outdated::IndicatedUpdateRequirement::UpToDate
-                                    : outdated::IndicatedUpdateRequirement::UpdateRequired);
+    EXPECT_EQ(indication,
+              code == 0 ? outdated::IndicatedUpdateRequirement::UpToDate
+                        : outdated::IndicatedUpdateRequirement::UpdateRequired);
     EXPECT_EQ(data.packages.size(), 4U);
     EXPECT_THAT(npm.calls(), ElementsAre("outdated|--json|--long|"));
     if (code == 1) {

@@ -35,10 +35,17 @@ TEST(Version, ParsesStrictSemanticVersions) {
 }
 
 TEST(Version, OrdersBySemanticPrecedence) {
-  const std::vector<std::string> ascending = {"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta",
-                                              "1.0.0-beta",  "1.0.0-beta.2",  "1.0.0-beta.11",
-                                              "1.0.0-rc.1",  "1.0.0",         "1.0.1",
-                                              "1.10.0",      "2.0.0"};
+  const std::vector<std::string> ascending = {"1.0.0-alpha",
+                                              "1.0.0-alpha.1",
+                                              "1.0.0-alpha.beta",
+                                              "1.0.0-beta",
+                                              "1.0.0-beta.2",
+                                              "1.0.0-beta.11",
+                                              "1.0.0-rc.1",
+                                              "1.0.0",
+                                              "1.0.1",
+                                              "1.10.0",
+                                              "2.0.0"};
   for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
     SCOPED_TRACE(ascending[i]);
     EXPECT_TRUE(std::is_lt(

@@ -1,15 +1,14 @@
 #include "src/app.hpp"
 
-#include "src/issue_loop.hpp"
-#include "src/options/options.hpp"
-#include "src/target.hpp"
-#include "src/text_error.hpp"
-
 #include "platform/env/dotenv.hpp"
 #include "platform/error/error.hpp"
 #include "platform/http/client.hpp"
 #include "platform/log/log.hpp"
 #include "redmine_client/api/redmine.hpp"
+#include "src/issue_loop.hpp"
+#include "src/options/options.hpp"
+#include "src/target.hpp"
+#include "src/text_error.hpp"
 
 #include <fmt/format.h>
 

@@ -1,10 +1,8 @@
+#include "platform/log/log.hpp"
 #include "src/app.hpp"
-
 #include "src/redmine/testing.hpp"
 #include "src/target.hpp"
 #include "src/text_error.hpp"
-
-#include "platform/log/log.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,7 +47,8 @@ struct FakeSource {
 
   BranchLookup branches() {
     return [this](const options::Tool&) -> std::optional<Branch> {
-      return [this](const options::Options&, const ResolvedTarget& resolved,
+      return [this](const options::Options&,
+                    const ResolvedTarget& resolved,
                     std::vector<PotentialIssue>& out) {
         target = resolved;
         out.insert(out.end(), findings.begin(), findings.end());
@@ -81,10 +80,11 @@ protected:
     route("/projects/7/issue_categories.json",
           R"({"issue_categories":[{"id":11,"name":"Wartung","project":{"id":7,"name":"Web"}}]})");
     route("/projects/7/memberships.json",
-          page_json("memberships", {R"({"id":1,"project":{"id":7,"name":"Web"},)"
-                                    R"("user":{"id":3,"name":"Erika"},"roles":[]})",
-                                    R"({"id":2,"project":{"id":7,"name":"Web"},)"
-                                    R"("group":{"id":20,"name":"Ops"},"roles":[]})"}));
+          page_json("memberships",
+                    {R"({"id":1,"project":{"id":7,"name":"Web"},)"
+                     R"("user":{"id":3,"name":"Erika"},"roles":[]})",
+                     R"({"id":2,"project":{"id":7,"name":"Web"},)"
+                     R"("group":{"id":20,"name":"Ops"},"roles":[]})"}));
     route("/users/5.json", R"({"user":{"id":5,"login":"x"}})");
     serve_statuses(server);
   }
@@ -117,9 +117,21 @@ protected:
 
 TEST_F(RunTest, ASourceThatIsNotBuiltFailsBeforeAnyRequest) {
   platform::log::CaptureForTest log("info");
-  const Outcome outcome =
-      run_with({"-p", "web", "-t", "Bug", "-s", "S", "--dry-run", "github", "release", "--owner",
-                "o", "--repository", "r", "--latest-known-release-tag", "v1"});
+  const Outcome outcome = run_with({"-p",
+                                    "web",
+                                    "-t",
+                                    "Bug",
+                                    "-s",
+                                    "S",
+                                    "--dry-run",
+                                    "github",
+                                    "release",
+                                    "--owner",
+                                    "o",
+                                    "--repository",
+                                    "r",
+                                    "--latest-known-release-tag",
+                                    "v1"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "Error: TextError { err: \"the github source is not built yet\" }\n");
   EXPECT_EQ(
@@ -136,8 +148,9 @@ TEST_F(RunTest, ZotNeedsMarkdownBeforeAnyRequest) {
       {"-p", "web", "-t", "Bug", "-s", "S", "zot", "--repository", "r", "--tag-regex", "x"},
       source.branches());
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "Error: TextError { err: \"The zot tool only supports Markdown, use "
-                         "--markup-format markdown\" }\n");
+  EXPECT_EQ(outcome.err,
+            "Error: TextError { err: \"The zot tool only supports Markdown, use "
+            "--markup-format markdown\" }\n");
   EXPECT_THAT(server.requests(), IsEmpty());
 }
 
@@ -193,11 +206,26 @@ TEST_F(RunTest, AnUnreachableAccountIsAFixedText) {
 }
 
 TEST_F(RunTest, ResolvesTheWholeTargetOnce) {
-  const Outcome outcome =
-      run_with({"-p", "web", "-t", "Inbox", "--priority", "Hoch", "--category", "Wartung",
-                "--custom-field", "Umgebung=test", "-a", "5", "--watcher", "Ops", "--watcher",
-                "Erika", "-s", "S", "npm-audit"},
-               source.branches());
+  const Outcome outcome = run_with({"-p",
+                                    "web",
+                                    "-t",
+                                    "Inbox",
+                                    "--priority",
+                                    "Hoch",
+                                    "--category",
+                                    "Wartung",
+                                    "--custom-field",
+                                    "Umgebung=test",
+                                    "-a",
+                                    "5",
+                                    "--watcher",
+                                    "Ops",
+                                    "--watcher",
+                                    "Erika",
+                                    "-s",
+                                    "S",
+                                    "npm-audit"},
+                                   source.branches());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   ASSERT_TRUE(source.target);
   const ResolvedTarget& target = *source.target;
@@ -208,15 +236,21 @@ TEST_F(RunTest, ResolvesTheWholeTargetOnce) {
   EXPECT_TRUE(target.tracker_is_inbox);
   EXPECT_EQ(target.priority_id, 4u);
   EXPECT_EQ(target.category_id, 11u);
-  EXPECT_EQ(target.custom_fields, (std::vector<redmine_client::api::custom_fields::CustomField>{
-                                      {5, "Umgebung", "test"}}));
+  EXPECT_EQ(
+      target.custom_fields,
+      (std::vector<redmine_client::api::custom_fields::CustomField>{{5, "Umgebung", "test"}}));
   EXPECT_EQ(target.assignee_id, 5u);
   EXPECT_EQ(target.watcher_ids, (std::vector<std::uint64_t>{20, 3}));
   EXPECT_THAT(paths(),
-              ElementsAre("/my/account.json", "/projects/web.json", "/trackers.json",
+              ElementsAre("/my/account.json",
+                          "/projects/web.json",
+                          "/trackers.json",
                           "/enumerations/issue_priorities.json",
-                          "/projects/7/issue_categories.json", "/projects/7.json", "/users/5.json",
-                          "/projects/7/memberships.json", "/projects/7/memberships.json"));
+                          "/projects/7/issue_categories.json",
+                          "/projects/7.json",
+                          "/users/5.json",
+                          "/projects/7/memberships.json",
+                          "/projects/7/memberships.json"));
 }
 
 TEST_F(RunTest, CustomFieldsResolveInNameOrderAndTheFirstFailureNamesItsField) {
@@ -294,15 +328,17 @@ TEST_F(RunTest, ARefusedCreationEndsTheRunWithStatusOneAfterTheLoop) {
   source.findings = {finding, finding};
   route("/issues.json", page_json("issues", {}));
   server.enqueue("POST", "/issues.json", Reply::json(422, R"({"errors":["no"]})"));
-  server.enqueue("POST", "/issues.json",
+  server.enqueue("POST",
+                 "/issues.json",
                  Reply::json(201, fmt::format(R"({{"issue":{}}})", issue_json({.id = 60}))));
   platform::log::CaptureForTest log("info");
   const Outcome outcome =
       run_with({"-p", "web", "-t", "Bug", "-s", "S", "npm-audit"}, source.branches());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_THAT(log.lines(), Contains("INFO ferrycat::redmine: Issue " + server.url("/issues/60") +
-                                    " successfully created issue_id=60"));
+  EXPECT_THAT(log.lines(),
+              Contains("INFO ferrycat::redmine: Issue " + server.url("/issues/60") +
+                       " successfully created issue_id=60"));
 }
 
 TEST_F(RunTest, ACompleteRunEndsWithStatusZero) {

@@ -1,5 +1,12 @@
 #include "src/dispatch.hpp"
 
+#include "composer_reports/outdated.hpp"
+#include "dotnet_reports/outdated.hpp"
+#include "npm_reports/audit.hpp"
+#include "npm_reports/outdated.hpp"
+#include "platform/env/environment.hpp"
+#include "platform/log/log.hpp"
+#include "platform/time/time.hpp"
 #include "src/composer/outdated_markup.hpp"
 #include "src/content_select/content_select.hpp"
 #include "src/dotnet/outdated_markup.hpp"
@@ -7,17 +14,7 @@
 #include "src/npm/outdated_markup.hpp"
 #include "src/text_error.hpp"
 
-#include "composer_reports/outdated.hpp"
-#include "dotnet_reports/outdated.hpp"
-#include "npm_reports/audit.hpp"
-#include "npm_reports/outdated.hpp"
-#include "platform/log/log.hpp"
-
-#include "platform/env/environment.hpp"
-#include "platform/time/time.hpp"
-
 #include <cstdio>
-
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -59,7 +56,9 @@ Branch package_tool_branch(std::string_view running, RunTool run_tool, WriteMark
     const auto result = run_tool(std::get<Tool>(options.tool));
     const auto& report = result.second;
     potential_issues.push_back(framed_potential_issue(
-        options, target, options.redmine.issue_subject,
+        options,
+        target,
+        options.redmine.issue_subject,
         result.first == decltype(result.first)::UpdateRequired,
         [&](std::string& text) { write_markup(text, options.redmine.markup_format, report); }));
   };
@@ -82,17 +81,22 @@ struct BranchOf {
   }
   std::optional<Branch> operator()(const options::tool::NpmAudit&) const {
     return package_tool_branch<options::tool::NpmAudit>(
-        "Running npm audit", [](const auto&) { return npm_reports::audit::audit(); },
+        "Running npm audit",
+        [](const auto&) { return npm_reports::audit::audit(); },
         npm::write_audit_as_markup);
   }
   // npm's exit status says little here: a new issue only when a package wants an update.
   std::optional<Branch> operator()(const options::tool::NpmOutdated&) const {
-    return [](const options::Options& options, const ResolvedTarget& target,
+    return [](const options::Options& options,
+              const ResolvedTarget& target,
               std::vector<PotentialIssue>& potential_issues) {
       FERRY_LOG_INFO(k_target, "Running npm outdated");
       const auto report = npm_reports::outdated::outdated().second;
       potential_issues.push_back(framed_potential_issue(
-          options, target, options.redmine.issue_subject, !npm::outdated_packages(report).empty(),
+          options,
+          target,
+          options.redmine.issue_subject,
+          !npm::outdated_packages(report).empty(),
           [&](std::string& text) {
             npm::write_outdated_as_markup(text, options.redmine.markup_format, report);
           }));
@@ -103,18 +107,21 @@ struct BranchOf {
 
 // The source frames its own texts; a status outside 2xx ends the run at once.
 std::optional<Branch> BranchOf::operator()(const options::tool::ContentSelect&) const {
-  return [](const options::Options& options, const ResolvedTarget& target,
+  return [](const options::Options& options,
+            const ResolvedTarget& target,
             std::vector<PotentialIssue>& potential_issues) {
     auto outcome = content_select::run_content_select(
-        std::get<options::tool::ContentSelect>(options.tool).options, options.redmine,
-        platform::time::system_clock(), platform::env::Environment::from_process());
+        std::get<options::tool::ContentSelect>(options.tool).options,
+        options.redmine,
+        platform::time::system_clock(),
+        platform::env::Environment::from_process());
     if (const auto* failed = std::get_if<content_select::FailedRequest>(&outcome)) {
       std::fputs(failed->message.c_str(), stderr);
       throw DirectExit{1};
     }
     for (auto& report : std::get<std::vector<content_select::Report>>(outcome)) {
-      potential_issues.push_back(potential_issue(options, target, std::move(report.subject),
-                                                 std::move(report.text), true));
+      potential_issues.push_back(potential_issue(
+          options, target, std::move(report.subject), std::move(report.text), true));
     }
   };
 }

@@ -1,5 +1,4 @@
 #include "src/dispatch.hpp"
-
 #include "src/text_error.hpp"
 
 #include <gtest/gtest.h>
@@ -56,8 +55,9 @@ TEST(CheckMarkupFormat, OnlyMarkdownPasses) {
     check_markup_format(markup::MarkupFormat::Textile);
     ADD_FAILURE() << "expected an error";
   } catch (const TextError& error) {
-    EXPECT_EQ(error.debug(), "TextError { err: \"The zot tool only supports Markdown, use "
-                             "--markup-format markdown\" }");
+    EXPECT_EQ(error.debug(),
+              "TextError { err: \"The zot tool only supports Markdown, use "
+              "--markup-format markdown\" }");
   }
 }
 

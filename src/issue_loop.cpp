@@ -1,9 +1,8 @@
 #include "src/issue_loop.hpp"
 
+#include "platform/log/log.hpp"
 #include "src/redmine/create.hpp"
 #include "src/redmine/notes.hpp"
-
-#include "platform/log/log.hpp"
 
 #include <string>
 #include <string_view>
@@ -23,23 +22,31 @@ redmine::WriteOutcome update_existing(const api::Redmine& redmine, const api::is
       redmine::latest_comment_by_user_or_description(issue, potential_issue.user_id);
   if (old_information) {
     FERRY_LOG_TRACE(k_target, "Found old information in issue:\n{}", *old_information);
-    FERRY_LOG_INFO(k_target, "Differences to latest information in issue\n{}",
+    FERRY_LOG_INFO(k_target,
+                   "Differences to latest information in issue\n{}",
                    redmine::diff_for_log(*old_information, potential_issue.text));
   } else {
     FERRY_LOG_TRACE(k_target, "Found no old information in issue");
   }
   const std::string issue_id = std::to_string(issue.id);
   if (redmine::is_up_to_date(old_information, potential_issue.text)) {
-    FERRY_LOG_FIELDS(Level::Info, k_target, {{"issue_id", issue_id}},
-                     "Redmine issue {} is up to date", redmine.issue_url(issue.id).display());
+    FERRY_LOG_FIELDS(Level::Info,
+                     k_target,
+                     {{"issue_id", issue_id}},
+                     "Redmine issue {} is up to date",
+                     redmine.issue_url(issue.id).display());
     return redmine::WriteOutcome::Ok;
   }
   if (dry_run) {
-    FERRY_LOG_FIELDS(Level::Info, k_target, {{"issue_id", issue_id}},
+    FERRY_LOG_FIELDS(Level::Info,
+                     k_target,
+                     {{"issue_id", issue_id}},
                      "Issue is not up to date, would add note with new information");
     return redmine::WriteOutcome::Ok;
   }
-  FERRY_LOG_FIELDS(Level::Info, k_target, {{"issue_id", issue_id}},
+  FERRY_LOG_FIELDS(Level::Info,
+                   k_target,
+                   {{"issue_id", issue_id}},
                    "Issue is not up to date, adding note with new information");
   return redmine::add_note_to_issue(redmine, issue.id, potential_issue.text);
 }
@@ -54,17 +61,25 @@ redmine::WriteOutcome create_missing(const api::Redmine& redmine,
     return redmine::WriteOutcome::Ok;
   }
   if (dry_run) {
-    FERRY_LOG_INFO(k_target, "Would create new issue for potential issue since none exists: {}",
+    FERRY_LOG_INFO(k_target,
+                   "Would create new issue for potential issue since none exists: {}",
                    potential_issue.subject);
     return redmine::WriteOutcome::Ok;
   }
-  FERRY_LOG_INFO(k_target, "Creating new issue for potential issue since none exists: {}",
+  FERRY_LOG_INFO(k_target,
+                 "Creating new issue for potential issue since none exists: {}",
                  potential_issue.subject);
-  return redmine::create_issue(redmine, potential_issue.project_id, potential_issue.tracker_id,
-                               potential_issue.priority_id, potential_issue.category_id,
-                               potential_issue.custom_fields, potential_issue.assignee_id,
-                               potential_issue.watcher_ids, potential_issue.subject,
-                               potential_issue.text, potential_issue.create_private_issue);
+  return redmine::create_issue(redmine,
+                               potential_issue.project_id,
+                               potential_issue.tracker_id,
+                               potential_issue.priority_id,
+                               potential_issue.category_id,
+                               potential_issue.custom_fields,
+                               potential_issue.assignee_id,
+                               potential_issue.watcher_ids,
+                               potential_issue.subject,
+                               potential_issue.text,
+                               potential_issue.create_private_issue);
 }
 
 } // namespace

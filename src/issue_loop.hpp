@@ -1,9 +1,8 @@
 #pragma once
 
+#include "redmine_client/api/redmine.hpp"
 #include "src/potential_issue.hpp"
 #include "src/redmine/write_outcome.hpp"
-
-#include "redmine_client/api/redmine.hpp"
 
 #include <vector>
 

@@ -1,12 +1,10 @@
+#include "platform/log/log.hpp"
+#include "redmine_client/api/issues.hpp"
 #include "src/issue_loop.hpp"
-
 #include "src/redmine/create.hpp"
 #include "src/redmine/notes.hpp"
 #include "src/redmine/resolve.hpp"
 #include "src/redmine/search.hpp"
-
-#include "platform/log/log.hpp"
-#include "redmine_client/api/issues.hpp"
 #include "tests/support/real_redmine/real_redmine.hpp"
 
 #include <gtest/gtest.h>
@@ -31,8 +29,8 @@ api::Redmine real_redmine() {
 // Subjects that no earlier run of these tests used, so the seeded server need not be reset.
 std::string fresh(std::string_view stem) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return fmt::format("{} {}", stem,
-                     std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+  return fmt::format(
+      "{} {}", stem, std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
 class RealRedmineLoop : public ::testing::Test {
@@ -126,8 +124,17 @@ TEST_F(RealRedmineLoop, ASubjectWithOperatorCharactersMatchesOnlyItself) {
   std::vector<std::string> subjects = {stem, "y"};
   subjects.insert(subjects.end(), odd.begin(), odd.end());
   for (const std::string& subject : subjects) {
-    ASSERT_EQ(redmine::create_issue(redmine, project.id, bug, std::nullopt, std::nullopt, {},
-                                    std::nullopt, {}, subject, "d", false),
+    ASSERT_EQ(redmine::create_issue(redmine,
+                                    project.id,
+                                    bug,
+                                    std::nullopt,
+                                    std::nullopt,
+                                    {},
+                                    std::nullopt,
+                                    {},
+                                    subject,
+                                    "d",
+                                    false),
               redmine::WriteOutcome::Ok);
   }
   for (const std::string& subject : odd) {

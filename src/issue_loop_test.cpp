@@ -1,10 +1,8 @@
-#include "src/issue_loop.hpp"
-
-#include "src/potential_issue.hpp"
-#include "src/redmine/testing.hpp"
-
 #include "platform/log/log.hpp"
 #include "redmine_client/lib/error.hpp"
+#include "src/issue_loop.hpp"
+#include "src/potential_issue.hpp"
+#include "src/redmine/testing.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -136,16 +134,18 @@ TEST(FindExistingIssue, ASingleInboxCandidateIsUsedWhereverItMoved) {
 TEST(FindExistingIssue, TheNewestWinsAndTheLaterListedOnATie) {
   FakeServer server;
   serve_statuses(server);
-  enqueue_issue_list(server, {{.id = 4, .created_on = "2024-01-01T00:00:00Z"},
-                              {.id = 5, .created_on = "2024-02-01T01:00:00+01:00"},
-                              {.id = 6, .created_on = "2024-02-01T00:00:00Z"},
-                              {.id = 3, .created_on = "2023-12-01T00:00:00Z"}});
+  enqueue_issue_list(server,
+                     {{.id = 4, .created_on = "2024-01-01T00:00:00Z"},
+                      {.id = 5, .created_on = "2024-02-01T01:00:00+01:00"},
+                      {.id = 6, .created_on = "2024-02-01T00:00:00Z"},
+                      {.id = 3, .created_on = "2023-12-01T00:00:00Z"}});
   enqueue_issue(server, {.id = 6});
   platform::log::CaptureForTest log("info");
   EXPECT_EQ(find_existing_issue_for_potential_issue(redmine_at(server), potential("S", "T"))->id,
             6u);
-  EXPECT_THAT(messages(log), Contains("Found more than one issue matching our parameters, "
-                                      "updating the one with the latest creation date"));
+  EXPECT_THAT(messages(log),
+              Contains("Found more than one issue matching our parameters, "
+                       "updating the one with the latest creation date"));
 }
 
 TEST(IssueLoop, AnIssueDifferingOnlyInLineEndsIsUpToDate) {
@@ -161,8 +161,9 @@ TEST(IssueLoop, AnIssueDifferingOnlyInLineEndsIsUpToDate) {
   EXPECT_EQ(run_issue_loop(redmine_at(server), {potential("S", "a\nb")}, false),
             redmine::WriteOutcome::Ok);
   EXPECT_THAT(requests_to(server, "/issues/8.json").size(), 1u);
-  EXPECT_EQ(log.lines().back(), "INFO ferrycat: Redmine issue " + server.url("/issues/8") +
-                                    " is up to date issue_id=8");
+  EXPECT_EQ(log.lines().back(),
+            "INFO ferrycat: Redmine issue " + server.url("/issues/8") +
+                " is up to date issue_id=8");
 }
 
 TEST(IssueLoop, AChangedOrMissingInformationGetsANoteWithTheNewText) {
@@ -200,8 +201,9 @@ TEST(IssueLoop, LogsTheDiffOfTheOldInformation) {
   enqueue_issue(server, existing);
   platform::log::CaptureForTest log("info");
   run_issue_loop(redmine_at(server), {potential("S", "a\nc\n")}, true);
-  EXPECT_THAT(messages(log), Contains("Differences to latest information in issue\n--- in_issue\n"
-                                      "+++ new\n@@ -1,2 +1,2 @@\n a\n-b\n+c\n"));
+  EXPECT_THAT(messages(log),
+              Contains("Differences to latest information in issue\n--- in_issue\n"
+                       "+++ new\n@@ -1,2 +1,2 @@\n a\n-b\n+c\n"));
 }
 
 TEST(IssueLoop, DryRunWritesNothing) {
@@ -213,17 +215,19 @@ TEST(IssueLoop, DryRunWritesNothing) {
   enqueue_issue_list(server, {});
   enqueue_issue_list(server, {});
   platform::log::CaptureForTest log("info");
-  EXPECT_EQ(run_issue_loop(
-                redmine_at(server),
-                {potential("old", "after"), potential("new", "x"), potential("new", "x")}, true),
-            redmine::WriteOutcome::Ok);
+  EXPECT_EQ(
+      run_issue_loop(redmine_at(server),
+                     {potential("old", "after"), potential("new", "x"), potential("new", "x")},
+                     true),
+      redmine::WriteOutcome::Ok);
   for (const auto& request : server.requests()) {
     EXPECT_EQ(request.method, "GET") << request.target;
   }
   const auto said = messages(log);
   EXPECT_THAT(said, Contains("Issue is not up to date, would add note with new information"));
   // The issue "created" for the second record is still missing for the third.
-  EXPECT_EQ(std::count(said.begin(), said.end(),
+  EXPECT_EQ(std::count(said.begin(),
+                       said.end(),
                        "Would create new issue for potential issue since none exists: new"),
             2);
 }
@@ -233,17 +237,20 @@ TEST(IssueLoop, CreatesOnlyWhenTheSourceAsksForIt) {
   serve_statuses(server);
   enqueue_issue_list(server, {});
   enqueue_issue_list(server, {});
-  server.enqueue("POST", "/issues.json",
+  server.enqueue("POST",
+                 "/issues.json",
                  Reply::json(201, fmt::format(R"({{"issue":{}}})", issue_json({.id = 50}))));
   platform::log::CaptureForTest log("info");
   EXPECT_EQ(run_issue_loop(redmine_at(server),
-                           {potential("quiet", "x", false), potential("loud", "D\r\n")}, false),
+                           {potential("quiet", "x", false), potential("loud", "D\r\n")},
+                           false),
             redmine::WriteOutcome::Ok);
   const auto posts = requests_to(server, "/issues.json");
   ASSERT_EQ(posts.size(), 3u);
   EXPECT_EQ(posts[2].method, "POST");
-  EXPECT_EQ(posts[2].body, R"({"issue":{"project_id":7,"tracker_id":2,"subject":"loud",)"
-                           R"("description":"D\r\n","custom_fields":[],"watcher_user_ids":[]}})");
+  EXPECT_EQ(posts[2].body,
+            R"({"issue":{"project_id":7,"tracker_id":2,"subject":"loud",)"
+            R"("description":"D\r\n","custom_fields":[],"watcher_user_ids":[]}})");
   EXPECT_THAT(messages(log),
               Contains("No existing issue found for potential issue and tool indicates we should "
                        "not create one: quiet"));

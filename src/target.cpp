@@ -1,9 +1,8 @@
 #include "src/target.hpp"
 
+#include "platform/log/log.hpp"
 #include "src/redmine/resolve.hpp"
 #include "src/text_error.hpp"
-
-#include "platform/log/log.hpp"
 
 #include <fmt/format.h>
 
@@ -47,8 +46,10 @@ resolve_redmine_custom_fields(const api::Redmine& redmine,
     const std::string& value = entry.second;
     const std::uint64_t id = or_text_error(
         [&] { return redmine::resolve_redmine_custom_field_id(redmine, project_id, name); },
-        fmt::format("Could not resolve custom field id for name {} in project {} ({})", name,
-                    project_id, project_name));
+        fmt::format("Could not resolve custom field id for name {} in project {} ({})",
+                    name,
+                    project_id,
+                    project_name));
     resolved.push_back({id, name, value});
   }
   return resolved;
@@ -62,8 +63,8 @@ std::vector<std::uint64_t> resolve_redmine_watcher_ids(const api::Redmine& redmi
   for (const std::string& watcher : watchers) {
     const auto id = redmine::resolve_redmine_assignee_id(redmine, project_id, watcher);
     if (!id) {
-      exit_not_found(fmt::format("Could not find watcher {} in project {} ({})", watcher,
-                                 project_id, project_name));
+      exit_not_found(fmt::format(
+          "Could not find watcher {} in project {} ({})", watcher, project_id, project_name));
     }
     ids.push_back(*id);
   }
@@ -91,26 +92,30 @@ ResolvedTarget resolve_target(const api::Redmine& redmine, const options::Redmin
   if (options.category) {
     target.category_id = or_text_error(
         [&] {
-          return redmine::resolve_redmine_issue_category_id(redmine, target.project_id,
-                                                            *options.category);
+          return redmine::resolve_redmine_issue_category_id(
+              redmine, target.project_id, *options.category);
         },
         fmt::format("Could not resolve issue category id for category name {} in project {} ({})",
-                    *options.category, target.project_id, target.project_name));
+                    *options.category,
+                    target.project_id,
+                    target.project_name));
   }
   if (options.custom_fields) {
-    target.custom_fields = resolve_redmine_custom_fields(redmine, *options.custom_fields,
-                                                         target.project_id, target.project_name);
+    target.custom_fields = resolve_redmine_custom_fields(
+        redmine, *options.custom_fields, target.project_id, target.project_name);
   }
   if (options.assignee_name) {
     target.assignee_id =
         redmine::resolve_redmine_assignee_id(redmine, target.project_id, *options.assignee_name);
     if (!target.assignee_id) {
       exit_not_found(fmt::format("Could not find assignee {} in project {} ({})",
-                                 *options.assignee_name, target.project_id, target.project_name));
+                                 *options.assignee_name,
+                                 target.project_id,
+                                 target.project_name));
     }
   }
-  target.watcher_ids = resolve_redmine_watcher_ids(redmine, options.watchers, target.project_id,
-                                                   target.project_name);
+  target.watcher_ids = resolve_redmine_watcher_ids(
+      redmine, options.watchers, target.project_id, target.project_name);
   return target;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "src/options/redmine_options.hpp"
-
 #include "redmine_client/api/custom_fields.hpp"
 #include "redmine_client/api/redmine.hpp"
+#include "src/options/redmine_options.hpp"
 
 #include <cstdint>
 #include <map>

@@ -49,8 +49,8 @@ ContentType content_type_of(const platform::http::Response& response) {
 platform::json::Error wrong_content_type(std::string_view received, std::string_view target) {
   return platform::json::Error(
       platform::json::Error::Category::Data,
-      fmt::format("Received `{}` content type response that cannot be converted to `{}`", received,
-                  target),
+      fmt::format(
+          "Received `{}` content type response that cannot be converted to `{}`", received, target),
       platform::json::Position{0, 0});
 }
 

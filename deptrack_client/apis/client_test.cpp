@@ -89,34 +89,42 @@ TEST(DeptrackCalls, SendEachCallWithItsPathQueryAndHeaders) {
     std::string target;
   };
   const std::vector<Case> cases{
-      {"projects", "/v1/project",
+      {"projects",
+       "/v1/project",
        [](const Configuration& c) {
-         project_api::get_projects(c, {.page_number = "1",
-                                       .page_size = "100",
-                                       .sort_name = "name",
-                                       .sort_order = "asc",
-                                       .name = "shop & more",
-                                       .exclude_inactive = true,
-                                       .only_root = true});
+         project_api::get_projects(c,
+                                   {.page_number = "1",
+                                    .page_size = "100",
+                                    .sort_name = "name",
+                                    .sort_order = "asc",
+                                    .name = "shop & more",
+                                    .exclude_inactive = true,
+                                    .only_root = true});
        },
        "/v1/project?pageNumber=1&pageSize=100&sortName=name&sortOrder=asc&name=shop+%26+more"
        "&excludeInactive=true&onlyRoot=true"},
-      {"projects without arguments", "/v1/project",
-       [](const Configuration& c) { project_api::get_projects(c); }, "/v1/project"},
-      {"components", std::string("/v1/component/project/") + std::string(k_uuid),
+      {"projects without arguments",
+       "/v1/project",
+       [](const Configuration& c) { project_api::get_projects(c); },
+       "/v1/project"},
+      {"components",
+       std::string("/v1/component/project/") + std::string(k_uuid),
        [](const Configuration& c) {
          component_api::get_all_components(
-             c, k_uuid,
+             c,
+             k_uuid,
              {.page_number = "2", .page_size = "50", .only_outdated = false, .only_direct = true});
        },
        std::string("/v1/component/project/") + std::string(k_uuid) +
            "?pageNumber=2&pageSize=50&onlyOutdated=false&onlyDirect=true"},
-      {"project vulnerabilities", std::string("/v1/vulnerability/project/") + std::string(k_uuid),
+      {"project vulnerabilities",
+       std::string("/v1/vulnerability/project/") + std::string(k_uuid),
        [](const Configuration& c) {
          vulnerability_api::get_vulnerabilities_by_project(c, k_uuid, true);
        },
        std::string("/v1/vulnerability/project/") + std::string(k_uuid) + "?suppressed=true"},
-      {"component vulnerabilities", "/v1/vulnerability/component/a+b%2Fc%3F",
+      {"component vulnerabilities",
+       "/v1/vulnerability/component/a+b%2Fc%3F",
        [](const Configuration& c) {
          vulnerability_api::get_vulnerabilities_by_component(
              c, "a b/c?", {.offset = "0", .limit = "10", .suppressed = false});
@@ -175,27 +183,41 @@ TEST(DeptrackCalls, ClassifySuccessAnswersByContentType) {
       {200, "application/json", "[]", ""},
       {200, "application/json; charset=utf-8", " [ ] \n", ""},
       {200, "application/problem+json", "[]", ""},
-      {200, "application/json", "",
+      {200,
+       "application/json",
+       "",
        R"(Json(Error("EOF while parsing a value", line: 1, column: 0)))"},
-      {200, "application/json", "[] []",
+      {200,
+       "application/json",
+       "[] []",
        R"(Json(Error("trailing characters", line: 1, column: 4)))"},
       // Without a body: the fake server would label a body as text/plain.
-      {200, std::nullopt, "",
+      {200,
+       std::nullopt,
+       "",
        "Json(Error(\"Received `application/octet-stream` content type response that cannot be "
        "converted to `" +
            target + "`\", line: 0, column: 0))"},
-      {200, "text/plain; charset=utf-8", "[]",
+      {200,
+       "text/plain; charset=utf-8",
+       "[]",
        "Json(Error(\"Received `text/plain` content type response that cannot be converted to `" +
            target + "`\", line: 0, column: 0))"},
-      {200, "Application/JSON", "[]",
+      {200,
+       "Application/JSON",
+       "[]",
        "Json(Error(\"Received `Application/JSON` content type response that cannot be converted "
        "to `" +
            target + "`\", line: 0, column: 0))"},
-      {200, "application/json\x01", "[]",
+      {200,
+       "application/json\x01",
+       "[]",
        "Json(Error(\"Received `application/octet-stream` content type response that cannot be "
        "converted to `" +
            target + "`\", line: 0, column: 0))"},
-      {302, "text/html", "<a>moved</a>",
+      {302,
+       "text/html",
+       "<a>moved</a>",
        "Json(Error(\"Received `text/html` content type response that cannot be converted to `" +
            target + "`\", line: 0, column: 0))"},
   };
@@ -225,28 +247,37 @@ TEST(DeptrackCalls, KeepStatusBodyAndEntityOfErrorAnswers) {
     std::string expected;
   };
   const std::vector<Case> cases{
-      {404, "[]",
+      {404,
+       "[]",
        R"(ResponseError(ResponseContent { status: 404, content: "[]", entity: Some(Status401) }))"},
-      {500, " []\n",
+      {500,
+       " []\n",
        R"(ResponseError(ResponseContent { status: 500, content: " []\n", entity: Some(Status401) }))"},
       {401, "", R"(ResponseError(ResponseContent { status: 401, content: "", entity: None }))"},
-      {403, problem,
+      {403,
+       problem,
        R"(ResponseError(ResponseContent { status: 403, content: "{\"detail\":\"no access\",\"status\":403,\"title\":\"Forbidden\"}", entity: Some(Status403(ProblemDetails { detail: "no access", instance: None, status: 403, title: "Forbidden", type: None })) }))"},
-      {403, R"({"detail":"x","status":403})",
+      {403,
+       R"({"detail":"x","status":403})",
        R"(ResponseError(ResponseContent { status: 403, content: "{\"detail\":\"x\",\"status\":403}", entity: Some(UnknownValue({"detail":"x","status":403})) }))"},
-      {500, "<html>oops</html>",
+      {500,
+       "<html>oops</html>",
        R"(ResponseError(ResponseContent { status: 500, content: "<html>oops</html>", entity: None }))"},
-      {400, "\"bad\"",
+      {400,
+       "\"bad\"",
        R"(ResponseError(ResponseContent { status: 400, content: "\"bad\"", entity: Some(UnknownValue("bad")) }))"},
-      {599, "12",
+      {599,
+       "12",
        R"(ResponseError(ResponseContent { status: 599, content: "12", entity: Some(UnknownValue(12)) }))"},
-      {404, "[] trailing",
+      {404,
+       "[] trailing",
        R"(ResponseError(ResponseContent { status: 404, content: "[] trailing", entity: None }))"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.expected);
     FakeServer server;
-    server.enqueue("GET", std::string("/v1/component/project/") + std::string(k_uuid),
+    server.enqueue("GET",
+                   std::string("/v1/component/project/") + std::string(k_uuid),
                    Reply::text(tc.status, tc.body));
     const Configuration config = config_for(server);
     EXPECT_EQ(error_of<component_api::GetAllComponentsError>(
@@ -257,8 +288,8 @@ TEST(DeptrackCalls, KeepStatusBodyAndEntityOfErrorAnswers) {
 
 TEST(DeptrackCalls, ProjectListErrorsHaveNoProblemDetailsVariant) {
   FakeServer server;
-  server.enqueue("GET", "/v1/project",
-                 Reply::json(403, R"({"detail":"d","status":403,"title":"t"})"));
+  server.enqueue(
+      "GET", "/v1/project", Reply::json(403, R"({"detail":"d","status":403,"title":"t"})"));
   const Configuration config = config_for(server);
   try {
     project_api::get_projects(config);
@@ -282,7 +313,8 @@ TEST(DeptrackCalls, ReportTransportAndRequestFaultsAsHttpClientErrors) {
     platform::http::Error::Kind kind;
   };
   const std::vector<Case> cases{
-      {"base path that is no URL", [](Configuration& c) { c.base_path = "not a url"; },
+      {"base path that is no URL",
+       [](Configuration& c) { c.base_path = "not a url"; },
        platform::http::Error::Kind::Builder},
       {"API key with a line break",
        [](Configuration& c) {
@@ -317,9 +349,11 @@ TEST(DeptrackCalls, ReportTransportAndRequestFaultsAsHttpClientErrors) {
 TEST(DeptrackCalls, ReadRealisticAnswersCompletely) {
   FakeServer server;
   server.enqueue("GET", "/v1/project", Reply::json(200, std::string(testdata::k_project_list)));
-  server.enqueue("GET", std::string("/v1/component/project/") + std::string(k_uuid),
+  server.enqueue("GET",
+                 std::string("/v1/component/project/") + std::string(k_uuid),
                  Reply::json(200, std::string(testdata::k_component_page)));
-  server.enqueue("GET", "/v1/vulnerability/component/0f1e2d3c-4b5a-4968-8776-655443322110",
+  server.enqueue("GET",
+                 "/v1/vulnerability/component/0f1e2d3c-4b5a-4968-8776-655443322110",
                  Reply::json(200, std::string(testdata::k_vulnerability_page)));
   const Configuration config = config_for(server);
 

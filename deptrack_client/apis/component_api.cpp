@@ -18,7 +18,8 @@ std::vector<models::Component> get_all_components(const configuration::Configura
   detail::add_query(query, "onlyDirect", params.only_direct);
   return detail::call<models::Component, GetAllComponentsError>(
       configuration,
-      fmt::format("{}/v1/component/project/{}", configuration.base_path, urlencode(uuid)), query,
+      fmt::format("{}/v1/component/project/{}", configuration.base_path, urlencode(uuid)),
+      query,
       "Vec&lt;models::Component&gt;");
 }
 

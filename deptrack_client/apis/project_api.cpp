@@ -18,7 +18,9 @@ get_projects(const configuration::Configuration& configuration, const GetProject
   detail::add_query(query, "onlyRoot", params.only_root);
   detail::add_query(query, "notAssignedToTeamWithUuid", params.not_assigned_to_team_with_uuid);
   return detail::call<models::ListProjectsResponseItem, GetProjectsError>(
-      configuration, fmt::format("{}/v1/project", configuration.base_path), query,
+      configuration,
+      fmt::format("{}/v1/project", configuration.base_path),
+      query,
       "Vec&lt;models::ListProjectsResponseItem&gt;");
 }
 

@@ -18,7 +18,8 @@ enum class IdentityType : std::uint8_t {
   Purl,
 };
 constexpr auto json_enum(IdentityType) {
-  return json::enumeration("IdentityType", json::variant(IdentityType::Cpe, "Cpe", "CPE"),
+  return json::enumeration("IdentityType",
+                           json::variant(IdentityType::Cpe, "Cpe", "CPE"),
                            json::variant(IdentityType::Purl, "Purl", "PURL"));
 }
 
@@ -28,7 +29,8 @@ enum class VersionType : std::uint8_t {
   Range,
 };
 constexpr auto json_enum(VersionType) {
-  return json::enumeration("VersionType", json::variant(VersionType::Exact, "Exact", "EXACT"),
+  return json::enumeration("VersionType",
+                           json::variant(VersionType::Exact, "Exact", "EXACT"),
                            json::variant(VersionType::Range, "Range", "RANGE"));
 }
 

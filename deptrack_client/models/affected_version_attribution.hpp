@@ -22,15 +22,17 @@ enum class Source : std::uint8_t {
   Unknown,
 };
 constexpr auto json_enum(Source) {
-  return json::enumeration(
-      "Source", json::variant(Source::Nvd, "Nvd", "NVD"),
-      json::variant(Source::Github, "Github", "GITHUB"),
-      json::variant(Source::Vulndb, "Vulndb", "VULNDB"),
-      json::variant(Source::Ossindex, "Ossindex", "OSSINDEX"),
-      json::variant(Source::Internal, "Internal", "INTERNAL"),
-      json::variant(Source::Osv, "Osv", "OSV"), json::variant(Source::Snyk, "Snyk", "SNYK"),
-      json::variant(Source::Cx, "Cx", "CX"), json::variant(Source::Jvn, "Jvn", "JVN"),
-      json::variant(Source::Unknown, "Unknown", "UNKNOWN"));
+  return json::enumeration("Source",
+                           json::variant(Source::Nvd, "Nvd", "NVD"),
+                           json::variant(Source::Github, "Github", "GITHUB"),
+                           json::variant(Source::Vulndb, "Vulndb", "VULNDB"),
+                           json::variant(Source::Ossindex, "Ossindex", "OSSINDEX"),
+                           json::variant(Source::Internal, "Internal", "INTERNAL"),
+                           json::variant(Source::Osv, "Osv", "OSV"),
+                           json::variant(Source::Snyk, "Snyk", "SNYK"),
+                           json::variant(Source::Cx, "Cx", "CX"),
+                           json::variant(Source::Jvn, "Jvn", "JVN"),
+                           json::variant(Source::Unknown, "Unknown", "UNKNOWN"));
 }
 
 // Which source reported an affected version, and when.

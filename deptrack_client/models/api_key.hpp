@@ -20,7 +20,8 @@ struct ApiKey {
   std::optional<std::string> public_id;
 
   static constexpr auto json_record() {
-    return json::record("ApiKey", json::optional("comment", &ApiKey::comment),
+    return json::record("ApiKey",
+                        json::optional("comment", &ApiKey::comment),
                         json::optional("created", &ApiKey::created),
                         json::optional("expiresAt", &ApiKey::expires_at).named("expires_at"),
                         json::optional("key", &ApiKey::key).masked(),

@@ -46,7 +46,8 @@ enum class Classifier : std::uint8_t {
 };
 constexpr auto json_enum(Classifier) {
   return json::enumeration(
-      "Classifier", json::variant(Classifier::Application, "Application", "APPLICATION"),
+      "Classifier",
+      json::variant(Classifier::Application, "Application", "APPLICATION"),
       json::variant(Classifier::Framework, "Framework", "FRAMEWORK"),
       json::variant(Classifier::Library, "Library", "LIBRARY"),
       json::variant(Classifier::Container, "Container", "CONTAINER"),
@@ -56,8 +57,8 @@ constexpr auto json_enum(Classifier) {
       json::variant(Classifier::File, "File", "FILE"),
       json::variant(Classifier::Platform, "Platform", "PLATFORM"),
       json::variant(Classifier::DeviceDriver, "DeviceDriver", "DEVICE_DRIVER"),
-      json::variant(Classifier::MachineLearningModel, "MachineLearningModel",
-                    "MACHINE_LEARNING_MODEL"),
+      json::variant(
+          Classifier::MachineLearningModel, "MachineLearningModel", "MACHINE_LEARNING_MODEL"),
       json::variant(Classifier::Data, "Data", "DATA"),
       json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"));
 }
@@ -69,7 +70,8 @@ enum class Scope : std::uint8_t {
   Excluded,
 };
 constexpr auto json_enum(Scope) {
-  return json::enumeration("Scope", json::variant(Scope::Required, "Required", "REQUIRED"),
+  return json::enumeration("Scope",
+                           json::variant(Scope::Required, "Required", "REQUIRED"),
                            json::variant(Scope::Optional, "Optional", "OPTIONAL"),
                            json::variant(Scope::Excluded, "Excluded", "EXCLUDED"));
 }
@@ -130,7 +132,8 @@ struct Component {
 
   static constexpr auto json_record() {
     return json::record(
-        "Component", json::optional("author", &Component::author),
+        "Component",
+        json::optional("author", &Component::author),
         json::optional("authors", &Component::authors),
         json::optional("blake2b_256", &Component::blake2b_256),
         json::optional("blake2b_384", &Component::blake2b_384),
@@ -138,7 +141,8 @@ struct Component {
         json::optional("blake3", &Component::blake3),
         json::optional("children", &Component::children),
         json::field("classifier", &Component::classifier),
-        json::optional("copyright", &Component::copyright), json::optional("cpe", &Component::cpe),
+        json::optional("copyright", &Component::copyright),
+        json::optional("cpe", &Component::cpe),
         json::optional("dependencyGraph", &Component::dependency_graph).named("dependency_graph"),
         json::optional("description", &Component::description),
         json::optional("directDependencies", &Component::direct_dependencies)
@@ -157,8 +161,10 @@ struct Component {
         json::optional("licenseExpression", &Component::license_expression)
             .named("license_expression"),
         json::optional("licenseUrl", &Component::license_url).named("license_url"),
-        json::optional("md5", &Component::md5), json::optional("metrics", &Component::metrics),
-        json::field("name", &Component::name), json::optional("notes", &Component::notes),
+        json::optional("md5", &Component::md5),
+        json::optional("metrics", &Component::metrics),
+        json::field("name", &Component::name),
+        json::optional("notes", &Component::notes),
         json::optional("occurrenceCount", &Component::occurrence_count).named("occurrence_count"),
         json::optional("parent", &Component::parent),
         json::optional("project", &Component::project),
@@ -168,8 +174,10 @@ struct Component {
         json::optional("purlCoordinates", &Component::purl_coordinates).named("purl_coordinates"),
         json::optional("repositoryMeta", &Component::repository_meta).named("repository_meta"),
         json::optional("resolvedLicense", &Component::resolved_license).named("resolved_license"),
-        json::optional("scope", &Component::scope), json::optional("sha1", &Component::sha1),
-        json::optional("sha256", &Component::sha256), json::optional("sha384", &Component::sha384),
+        json::optional("scope", &Component::scope),
+        json::optional("sha1", &Component::sha1),
+        json::optional("sha256", &Component::sha256),
+        json::optional("sha384", &Component::sha384),
         json::optional("sha3_256", &Component::sha3_256),
         json::optional("sha3_384", &Component::sha3_384),
         json::optional("sha3_512", &Component::sha3_512),
@@ -178,7 +186,8 @@ struct Component {
         json::optional("streebog_512", &Component::streebog_512),
         json::optional("supplier", &Component::supplier),
         json::optional("swidTagId", &Component::swid_tag_id).named("swid_tag_id"),
-        json::field("uuid", &Component::uuid), json::optional("version", &Component::version),
+        json::field("uuid", &Component::uuid),
+        json::optional("version", &Component::version),
         json::optional("vulnerabilities", &Component::vulnerabilities));
   }
 };

@@ -1,7 +1,6 @@
 #include "deptrack_client/models/component.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <fmt/format.h>
 
 #include <string>
@@ -30,7 +29,14 @@ std::string component_list(std::size_t bytes) {
         R"("metrics":{{"critical":0,"high":1,"medium":2,"low":0,"unassigned":0,"vulnerabilities":3,)"
         R"("suppressed":0,"findingsTotal":3,"findingsAudited":0,"findingsUnaudited":3,)"
         R"("inheritedRiskScore":4.5,"firstOccurrence":1690000000000,"lastOccurrence":1700000000000}}}})",
-        i, i, i % 50, i, i % 50, i, i, i % 50);
+        i,
+        i,
+        i % 50,
+        i,
+        i % 50,
+        i,
+        i,
+        i % 50);
   }
   text += ']';
   return text;

@@ -42,7 +42,8 @@ struct ComponentProperty {
 
   static constexpr auto json_record() {
     return json::record(
-        "ComponentProperty", json::optional("description", &ComponentProperty::description),
+        "ComponentProperty",
+        json::optional("description", &ComponentProperty::description),
         json::optional("groupName", &ComponentProperty::group_name).named("group_name"),
         json::field("propertyName", &ComponentProperty::property_name).named("property_name"),
         json::field("propertyType", &ComponentProperty::property_type).named("property_type"),

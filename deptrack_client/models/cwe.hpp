@@ -14,7 +14,8 @@ struct Cwe {
   std::optional<std::string> name;
 
   static constexpr auto json_record() {
-    return json::record("Cwe", json::optional("cweId", &Cwe::cwe_id).named("cwe_id"),
+    return json::record("Cwe",
+                        json::optional("cweId", &Cwe::cwe_id).named("cwe_id"),
                         json::optional("name", &Cwe::name));
   }
 };

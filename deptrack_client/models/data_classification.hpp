@@ -18,7 +18,8 @@ enum class Direction : std::uint8_t {
 };
 constexpr auto json_enum(Direction) {
   return json::enumeration(
-      "Direction", json::variant(Direction::Inbound, "Inbound", "INBOUND"),
+      "Direction",
+      json::variant(Direction::Inbound, "Inbound", "INBOUND"),
       json::variant(Direction::Outbound, "Outbound", "OUTBOUND"),
       json::variant(Direction::BiDirectional, "BiDirectional", "BI_DIRECTIONAL"),
       json::variant(Direction::Unknown, "Unknown", "UNKNOWN"));

@@ -41,7 +41,8 @@ struct DependencyMetrics {
 
   static constexpr auto json_record() {
     return json::record(
-        "DependencyMetrics", json::optional("critical", &DependencyMetrics::critical),
+        "DependencyMetrics",
+        json::optional("critical", &DependencyMetrics::critical),
         json::optional("findingsAudited", &DependencyMetrics::findings_audited)
             .named("findings_audited"),
         json::optional("findingsTotal", &DependencyMetrics::findings_total).named("findings_total"),

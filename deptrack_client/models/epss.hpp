@@ -14,7 +14,8 @@ struct Epss {
   std::optional<double> score;
 
   static constexpr auto json_record() {
-    return json::record("Epss", json::optional("cve", &Epss::cve),
+    return json::record("Epss",
+                        json::optional("cve", &Epss::cve),
                         json::optional("percentile", &Epss::percentile),
                         json::optional("score", &Epss::score));
   }

@@ -61,13 +61,15 @@ enum class Type : std::uint8_t {
 };
 constexpr auto json_enum(Type) {
   return json::enumeration(
-      "Type", json::variant(Type::Vcs, "Vcs", "vcs"),
+      "Type",
+      json::variant(Type::Vcs, "Vcs", "vcs"),
       json::variant(Type::IssueTracker, "IssueTracker", "issue-tracker"),
       json::variant(Type::Website, "Website", "website"),
       json::variant(Type::Advisories, "Advisories", "advisories"),
       json::variant(Type::Bom, "Bom", "bom"),
       json::variant(Type::MailingList, "MailingList", "mailing-list"),
-      json::variant(Type::Social, "Social", "social"), json::variant(Type::Chat, "Chat", "chat"),
+      json::variant(Type::Social, "Social", "social"),
+      json::variant(Type::Chat, "Chat", "chat"),
       json::variant(Type::Documentation, "Documentation", "documentation"),
       json::variant(Type::Support, "Support", "support"),
       json::variant(Type::SourceDistribution, "SourceDistribution", "source-distribution"),
@@ -83,22 +85,22 @@ constexpr auto json_enum(Type) {
       json::variant(Type::ThreatModel, "ThreatModel", "threat-model"),
       json::variant(Type::AdversaryModel, "AdversaryModel", "adversary-model"),
       json::variant(Type::RiskAssessment, "RiskAssessment", "risk-assessment"),
-      json::variant(Type::VulnerabilityAssertion, "VulnerabilityAssertion",
-                    "vulnerability-assertion"),
-      json::variant(Type::ExploitabilityStatement, "ExploitabilityStatement",
-                    "exploitability-statement"),
+      json::variant(
+          Type::VulnerabilityAssertion, "VulnerabilityAssertion", "vulnerability-assertion"),
+      json::variant(
+          Type::ExploitabilityStatement, "ExploitabilityStatement", "exploitability-statement"),
       json::variant(Type::PentestReport, "PentestReport", "pentest-report"),
       json::variant(Type::StaticAnalysisReport, "StaticAnalysisReport", "static-analysis-report"),
-      json::variant(Type::DynamicAnalysisReport, "DynamicAnalysisReport",
-                    "dynamic-analysis-report"),
-      json::variant(Type::RuntimeAnalysisReport, "RuntimeAnalysisReport",
-                    "runtime-analysis-report"),
-      json::variant(Type::ComponentAnalysisReport, "ComponentAnalysisReport",
-                    "component-analysis-report"),
+      json::variant(
+          Type::DynamicAnalysisReport, "DynamicAnalysisReport", "dynamic-analysis-report"),
+      json::variant(
+          Type::RuntimeAnalysisReport, "RuntimeAnalysisReport", "runtime-analysis-report"),
+      json::variant(
+          Type::ComponentAnalysisReport, "ComponentAnalysisReport", "component-analysis-report"),
       json::variant(Type::MaturityReport, "MaturityReport", "maturity-report"),
       json::variant(Type::CertificationReport, "CertificationReport", "certification-report"),
-      json::variant(Type::CodifiedInfrastructure, "CodifiedInfrastructure",
-                    "codified-infrastructure"),
+      json::variant(
+          Type::CodifiedInfrastructure, "CodifiedInfrastructure", "codified-infrastructure"),
       json::variant(Type::QualityMetrics, "QualityMetrics", "quality-metrics"),
       json::variant(Type::Log, "Log", "log"),
       json::variant(Type::Configuration, "Configuration", "configuration"),
@@ -111,7 +113,8 @@ constexpr auto json_enum(Type) {
       json::variant(Type::PatentFamily, "PatentFamily", "patent-family"),
       json::variant(Type::PatentAssertion, "PatentAssertion", "patent-assertion"),
       json::variant(Type::Citation, "Citation", "citation"),
-      json::variant(Type::Poam, "Poam", "poam"), json::variant(Type::Other, "Other", "other"));
+      json::variant(Type::Poam, "Poam", "poam"),
+      json::variant(Type::Other, "Other", "other"));
 }
 
 // A link to something outside the server; the URL is kept as text.
@@ -121,7 +124,8 @@ struct ExternalReference {
   std::optional<std::string> url;
 
   static constexpr auto json_record() {
-    return json::record("ExternalReference", json::optional("comment", &ExternalReference::comment),
+    return json::record("ExternalReference",
+                        json::optional("comment", &ExternalReference::comment),
                         json::optional("type", &ExternalReference::type),
                         json::optional("url", &ExternalReference::url));
   }

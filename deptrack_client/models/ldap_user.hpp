@@ -31,10 +31,12 @@ struct LdapUser {
   std::string username;
 
   static constexpr auto json_record() {
-    return json::record(
-        "LdapUser", json::optional("dn", &LdapUser::dn), json::optional("email", &LdapUser::email),
-        json::optional("permissions", &LdapUser::permissions),
-        json::optional("teams", &LdapUser::teams), json::field("username", &LdapUser::username));
+    return json::record("LdapUser",
+                        json::optional("dn", &LdapUser::dn),
+                        json::optional("email", &LdapUser::email),
+                        json::optional("permissions", &LdapUser::permissions),
+                        json::optional("teams", &LdapUser::teams),
+                        json::field("username", &LdapUser::username));
   }
 };
 

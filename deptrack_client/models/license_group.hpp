@@ -27,7 +27,8 @@ struct LicenseGroup {
 
   static constexpr auto json_record() {
     return json::record(
-        "LicenseGroup", json::optional("licenses", &LicenseGroup::licenses),
+        "LicenseGroup",
+        json::optional("licenses", &LicenseGroup::licenses),
         json::field("name", &LicenseGroup::name),
         json::optional("riskWeight", &LicenseGroup::risk_weight).named("risk_weight"),
         json::field("uuid", &LicenseGroup::uuid));

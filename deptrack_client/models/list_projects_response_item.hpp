@@ -37,7 +37,8 @@ enum class Classifier : std::uint8_t {
 };
 constexpr auto json_enum(Classifier) {
   return json::enumeration(
-      "Classifier", json::variant(Classifier::Application, "Application", "APPLICATION"),
+      "Classifier",
+      json::variant(Classifier::Application, "Application", "APPLICATION"),
       json::variant(Classifier::Framework, "Framework", "FRAMEWORK"),
       json::variant(Classifier::Library, "Library", "LIBRARY"),
       json::variant(Classifier::Container, "Container", "CONTAINER"),
@@ -47,8 +48,8 @@ constexpr auto json_enum(Classifier) {
       json::variant(Classifier::File, "File", "FILE"),
       json::variant(Classifier::Platform, "Platform", "PLATFORM"),
       json::variant(Classifier::DeviceDriver, "DeviceDriver", "DEVICE_DRIVER"),
-      json::variant(Classifier::MachineLearningModel, "MachineLearningModel",
-                    "MACHINE_LEARNING_MODEL"),
+      json::variant(
+          Classifier::MachineLearningModel, "MachineLearningModel", "MACHINE_LEARNING_MODEL"),
       json::variant(Classifier::Data, "Data", "DATA"),
       json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"));
 }
@@ -60,14 +61,16 @@ enum class CollectionLogic : std::uint8_t {
   AggregateLatestVersionChildren,
 };
 constexpr auto json_enum(CollectionLogic) {
-  return json::enumeration(
-      "CollectionLogic",
-      json::variant(CollectionLogic::AggregateDirectChildren, "AggregateDirectChildren",
-                    "AGGREGATE_DIRECT_CHILDREN"),
-      json::variant(CollectionLogic::AggregateDirectChildrenWithTag,
-                    "AggregateDirectChildrenWithTag", "AGGREGATE_DIRECT_CHILDREN_WITH_TAG"),
-      json::variant(CollectionLogic::AggregateLatestVersionChildren,
-                    "AggregateLatestVersionChildren", "AGGREGATE_LATEST_VERSION_CHILDREN"));
+  return json::enumeration("CollectionLogic",
+                           json::variant(CollectionLogic::AggregateDirectChildren,
+                                         "AggregateDirectChildren",
+                                         "AGGREGATE_DIRECT_CHILDREN"),
+                           json::variant(CollectionLogic::AggregateDirectChildrenWithTag,
+                                         "AggregateDirectChildrenWithTag",
+                                         "AGGREGATE_DIRECT_CHILDREN_WITH_TAG"),
+                           json::variant(CollectionLogic::AggregateLatestVersionChildren,
+                                         "AggregateLatestVersionChildren",
+                                         "AGGREGATE_LATEST_VERSION_CHILDREN"));
 }
 
 // One element of the project list answer.
@@ -104,7 +107,8 @@ struct ListProjectsResponseItem {
 
   static constexpr auto json_record() {
     return json::record(
-        "ListProjectsResponseItem", json::optional("active", &ListProjectsResponseItem::active),
+        "ListProjectsResponseItem",
+        json::optional("active", &ListProjectsResponseItem::active),
         json::optional("authors", &ListProjectsResponseItem::authors),
         json::optional("classifier", &ListProjectsResponseItem::classifier),
         json::optional("collectionLogic", &ListProjectsResponseItem::collection_logic)

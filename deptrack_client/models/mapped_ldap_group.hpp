@@ -14,7 +14,8 @@ struct MappedLdapGroup {
   Uuid uuid;
 
   static constexpr auto json_record() {
-    return json::record("MappedLdapGroup", json::field("dn", &MappedLdapGroup::dn),
+    return json::record("MappedLdapGroup",
+                        json::field("dn", &MappedLdapGroup::dn),
                         json::field("uuid", &MappedLdapGroup::uuid));
   }
 };

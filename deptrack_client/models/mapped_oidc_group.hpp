@@ -15,7 +15,8 @@ struct MappedOidcGroup {
   Uuid uuid;
 
   static constexpr auto json_record() {
-    return json::record("MappedOidcGroup", json::optional("group", &MappedOidcGroup::group),
+    return json::record("MappedOidcGroup",
+                        json::optional("group", &MappedOidcGroup::group),
                         json::field("uuid", &MappedOidcGroup::uuid));
   }
 };

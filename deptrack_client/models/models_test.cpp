@@ -53,10 +53,12 @@ TEST(DeptrackRecords, FailWithTheTextAndPositionOfTheFirstFault) {
       {"list item lacking only name",
        [] { return failure<ListProjectsResponseItem>(with_uuid(R"("hasChildren":false)")); },
        "missing field `name` at line 1 column 67"},
-      {"tag with only a differently cased key", [] { return failure<Tag>(R"({"Name":"x"})"); },
+      {"tag with only a differently cased key",
+       [] { return failure<Tag>(R"({"Name":"x"})"); },
        "missing field `name` at line 1 column 12"},
       {"empty tag", [] { return failure<Tag>("{}"); }, "missing field `name` at line 1 column 2"},
-      {"duplicate key with equal values", [] { return failure<Tag>(R"({"name":"a","name":"a"})"); },
+      {"duplicate key with equal values",
+       [] { return failure<Tag>(R"({"name":"a","name":"a"})"); },
        "duplicate field `name` at line 1 column 18"},
       {"optional key null first, then again",
        [] { return failure<Parent>(R"({"version":null,"version":"1"})"); },
@@ -79,15 +81,20 @@ TEST(DeptrackRecords, FailWithTheTextAndPositionOfTheFirstFault) {
       {"required enumeration given null",
        [] { return failure<Component>(R"({"classifier":null})"); },
        "expected value at line 1 column 15"},
-      {"record given as a string", [] { return failure<Project>(R"("shop")"); },
+      {"record given as a string",
+       [] { return failure<Project>(R"("shop")"); },
        R"(invalid type: string "shop", expected struct Project at line 1 column 6)"},
-      {"array form too short", [] { return failure<Parent>(R"(["n"])"); },
+      {"array form too short",
+       [] { return failure<Parent>(R"(["n"])"); },
        "invalid length 1, expected struct Parent with 3 elements at line 1 column 5"},
-      {"array form too long", [] { return failure<Cwe>(R"([1,"x",2])"); },
+      {"array form too long",
+       [] { return failure<Cwe>(R"([1,"x",2])"); },
        "trailing characters at line 1 column 8"},
-      {"empty array of a one-field record", [] { return failure<Tag>("[]"); },
+      {"empty array of a one-field record",
+       [] { return failure<Tag>("[]"); },
        "invalid length 0, expected struct Tag with 1 element at line 1 column 2"},
-      {"32-bit overflow", [] { return failure<Cwe>(R"({"cweId":2147483648})"); },
+      {"32-bit overflow",
+       [] { return failure<Cwe>(R"({"cweId":2147483648})"); },
        "invalid value: integer `2147483648`, expected i32 at line 1 column 19"},
       {"fraction in an integer field",
        [] { return failure<AffectedVersionAttribution>(R"({"firstSeen":1.5,"lastSeen":2})"); },
@@ -95,7 +102,8 @@ TEST(DeptrackRecords, FailWithTheTextAndPositionOfTheFirstFault) {
       {"null for a required integer",
        [] { return failure<DependencyMetrics>(R"({"firstOccurrence":null})"); },
        "invalid type: null, expected i64 at line 1 column 23"},
-      {"not a UUID", [] { return failure<Parent>(R"({"name":"n","uuid":"1234"})"); },
+      {"not a UUID",
+       [] { return failure<Parent>(R"({"name":"n","uuid":"1234"})"); },
        "UUID parsing failed: invalid length: expected length 32 for simple format, found 4 at "
        "line 1 column 25"},
       {"UUID with a bad digit",
@@ -103,7 +111,8 @@ TEST(DeptrackRecords, FailWithTheTextAndPositionOfTheFirstFault) {
          return failure<OidcGroup>(R"({"name":"n","uuid":"6a1f3c2e-9b1d-4e55-8c0a-1d2e3f4a5b6g"})");
        },
        "UUID parsing failed: invalid character: found `g` at 36 at line 1 column 57"},
-      {"UUID that is no string", [] { return failure<ProjectVersion>(R"({"uuid":7})"); },
+      {"UUID that is no string",
+       [] { return failure<ProjectVersion>(R"({"uuid":7})"); },
        "invalid type: integer `7`, expected a formatted UUID string at line 1 column 9"},
       {"null element in a list",
        [] { return failure<OrganizationalEntity>(R"({"urls":["a",null]})"); },
@@ -166,10 +175,10 @@ TEST(DeptrackRecords, AcceptWhatTheRulesAllow) {
   EXPECT_EQ(m.first_occurrence, INT64_MIN);
 
   // The four UUID forms, digits in either case.
-  for (const std::string form :
-       {"6A1F3C2E9B1D4E558C0A1D2E3F4A5B6C", "6A1F3C2E-9B1D-4E55-8C0A-1D2E3F4A5B6C",
-        "{6a1f3c2e-9b1d-4e55-8c0a-1d2e3f4a5b6c}",
-        "urn:uuid:6a1f3c2e-9b1d-4e55-8c0a-1d2e3f4a5b6c"}) {
+  for (const std::string form : {"6A1F3C2E9B1D4E558C0A1D2E3F4A5B6C",
+                                 "6A1F3C2E-9B1D-4E55-8C0A-1D2E3F4A5B6C",
+                                 "{6a1f3c2e-9b1d-4e55-8c0a-1d2e3f4a5b6c}",
+                                 "urn:uuid:6a1f3c2e-9b1d-4e55-8c0a-1d2e3f4a5b6c"}) {
     SCOPED_TRACE(form);
     EXPECT_EQ(from_text<MappedLdapGroup>(R"({"dn":"d","uuid":")" + form + "\"}").uuid.to_string(),
               k_u);
@@ -245,25 +254,31 @@ TEST(DeptrackRecords, StopHostileNestingAtTheDepthLimit) {
     std::function<void(const std::string&)> read;
   };
   const std::vector<Case> cases{
-      {"project parents", R"({"name":"p","uuid":")" + std::string(k_u) + R"(","parent":)", "}",
+      {"project parents",
+       R"({"name":"p","uuid":")" + std::string(k_u) + R"(","parent":)",
+       "}",
        [](const std::string& t) { list_from_text<Project>(t); }},
       {"service parents",
        R"({"name":"s","uuid":")" + std::string(k_u) + R"(","project":{"name":"p","uuid":")" +
            std::string(k_u) + R"("},"parent":)",
-       "}", [](const std::string& t) { list_from_text<ServiceComponent>(t); }},
+       "}",
+       [](const std::string& t) { list_from_text<ServiceComponent>(t); }},
       {"vulnerabilities and components",
        R"({"source":"NVD","vulnId":"v","uuid":")" + std::string(k_u) +
            R"(","components":[{"classifier":"LIBRARY","name":"c","uuid":")" + std::string(k_u) +
            R"(","vulnerabilities":[)",
-       "]}]}", [](const std::string& t) { list_from_text<Vulnerability>(t); }},
+       "]}]}",
+       [](const std::string& t) { list_from_text<Vulnerability>(t); }},
       {"teams and users",
        R"({"name":"t","uuid":")" + std::string(k_u) +
            R"(","managedUsers":[{"username":"u","lastPasswordChange":0,"teams":[)",
-       "]}]}", [](const std::string& t) { list_from_text<Team>(t); }},
+       "]}]}",
+       [](const std::string& t) { list_from_text<Team>(t); }},
       {"licenses and groups",
        R"({"licenseId":"l","name":"n","uuid":")" + std::string(k_u) +
            R"(","licenseGroups":[{"name":"g","uuid":")" + std::string(k_u) + R"(","licenses":[)",
-       "]}]}", [](const std::string& t) { list_from_text<License>(t); }},
+       "]}]}",
+       [](const std::string& t) { list_from_text<License>(t); }},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);

@@ -14,8 +14,8 @@ struct OidcGroup {
   Uuid uuid;
 
   static constexpr auto json_record() {
-    return json::record("OidcGroup", json::field("name", &OidcGroup::name),
-                        json::field("uuid", &OidcGroup::uuid));
+    return json::record(
+        "OidcGroup", json::field("name", &OidcGroup::name), json::field("uuid", &OidcGroup::uuid));
   }
 };
 

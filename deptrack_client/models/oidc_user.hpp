@@ -31,7 +31,8 @@ struct OidcUser {
   std::string username;
 
   static constexpr auto json_record() {
-    return json::record("OidcUser", json::optional("email", &OidcUser::email),
+    return json::record("OidcUser",
+                        json::optional("email", &OidcUser::email),
                         json::optional("permissions", &OidcUser::permissions),
                         json::optional("subjectIdentifier", &OidcUser::subject_identifier)
                             .named("subject_identifier"),

@@ -15,7 +15,8 @@ struct Parent {
   std::optional<std::string> version;
 
   static constexpr auto json_record() {
-    return json::record("Parent", json::field("name", &Parent::name),
+    return json::record("Parent",
+                        json::field("name", &Parent::name),
                         json::field("uuid", &Parent::uuid),
                         json::optional("version", &Parent::version));
   }

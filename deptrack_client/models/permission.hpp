@@ -38,7 +38,8 @@ struct Permission {
 
   static constexpr auto json_record() {
     return json::record(
-        "Permission", json::optional("description", &Permission::description),
+        "Permission",
+        json::optional("description", &Permission::description),
         json::optional("ldapUsers", &Permission::ldap_users).named("ldap_users"),
         json::optional("managedUsers", &Permission::managed_users).named("managed_users"),
         json::field("name", &Permission::name),

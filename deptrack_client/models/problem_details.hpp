@@ -17,7 +17,8 @@ struct ProblemDetails {
   std::optional<std::string> type;
 
   static constexpr auto json_record() {
-    return json::record("ProblemDetails", json::field("detail", &ProblemDetails::detail),
+    return json::record("ProblemDetails",
+                        json::field("detail", &ProblemDetails::detail),
                         json::optional("instance", &ProblemDetails::instance),
                         json::field("status", &ProblemDetails::status),
                         json::field("title", &ProblemDetails::title),

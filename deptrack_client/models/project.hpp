@@ -38,7 +38,8 @@ enum class Classifier : std::uint8_t {
 };
 constexpr auto json_enum(Classifier) {
   return json::enumeration(
-      "Classifier", json::variant(Classifier::Application, "Application", "APPLICATION"),
+      "Classifier",
+      json::variant(Classifier::Application, "Application", "APPLICATION"),
       json::variant(Classifier::Framework, "Framework", "FRAMEWORK"),
       json::variant(Classifier::Library, "Library", "LIBRARY"),
       json::variant(Classifier::Container, "Container", "CONTAINER"),
@@ -48,8 +49,8 @@ constexpr auto json_enum(Classifier) {
       json::variant(Classifier::File, "File", "FILE"),
       json::variant(Classifier::Platform, "Platform", "PLATFORM"),
       json::variant(Classifier::DeviceDriver, "DeviceDriver", "DEVICE_DRIVER"),
-      json::variant(Classifier::MachineLearningModel, "MachineLearningModel",
-                    "MACHINE_LEARNING_MODEL"),
+      json::variant(
+          Classifier::MachineLearningModel, "MachineLearningModel", "MACHINE_LEARNING_MODEL"),
       json::variant(Classifier::Data, "Data", "DATA"),
       json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"));
 }
@@ -61,14 +62,16 @@ enum class CollectionLogic : std::uint8_t {
   AggregateLatestVersionChildren,
 };
 constexpr auto json_enum(CollectionLogic) {
-  return json::enumeration(
-      "CollectionLogic",
-      json::variant(CollectionLogic::AggregateDirectChildren, "AggregateDirectChildren",
-                    "AGGREGATE_DIRECT_CHILDREN"),
-      json::variant(CollectionLogic::AggregateDirectChildrenWithTag,
-                    "AggregateDirectChildrenWithTag", "AGGREGATE_DIRECT_CHILDREN_WITH_TAG"),
-      json::variant(CollectionLogic::AggregateLatestVersionChildren,
-                    "AggregateLatestVersionChildren", "AGGREGATE_LATEST_VERSION_CHILDREN"));
+  return json::enumeration("CollectionLogic",
+                           json::variant(CollectionLogic::AggregateDirectChildren,
+                                         "AggregateDirectChildren",
+                                         "AGGREGATE_DIRECT_CHILDREN"),
+                           json::variant(CollectionLogic::AggregateDirectChildrenWithTag,
+                                         "AggregateDirectChildrenWithTag",
+                                         "AGGREGATE_DIRECT_CHILDREN_WITH_TAG"),
+                           json::variant(CollectionLogic::AggregateLatestVersionChildren,
+                                         "AggregateLatestVersionChildren",
+                                         "AGGREGATE_LATEST_VERSION_CHILDREN"));
 }
 
 // A whole project as other records nest it; it holds its parent and children.
@@ -109,15 +112,18 @@ struct Project {
 
   static constexpr auto json_record() {
     return json::record(
-        "Project", json::optional("accessTeams", &Project::access_teams).named("access_teams"),
-        json::optional("active", &Project::active), json::optional("author", &Project::author),
+        "Project",
+        json::optional("accessTeams", &Project::access_teams).named("access_teams"),
+        json::optional("active", &Project::active),
+        json::optional("author", &Project::author),
         json::optional("authors", &Project::authors),
         json::optional("bomRef", &Project::bom_ref).named("bom_ref"),
         json::optional("children", &Project::children),
         json::optional("classifier", &Project::classifier),
         json::optional("collectionLogic", &Project::collection_logic).named("collection_logic"),
         json::optional("collectionTag", &Project::collection_tag).named("collection_tag"),
-        json::optional("cpe", &Project::cpe), json::optional("description", &Project::description),
+        json::optional("cpe", &Project::cpe),
+        json::optional("description", &Project::description),
         json::optional("directDependencies", &Project::direct_dependencies)
             .named("direct_dependencies"),
         json::optional("externalReferences", &Project::external_references)
@@ -134,12 +140,15 @@ struct Project {
             .named("last_vulnerability_analysis"),
         json::optional("manufacturer", &Project::manufacturer),
         json::optional("metadata", &Project::metadata),
-        json::optional("metrics", &Project::metrics), json::field("name", &Project::name),
+        json::optional("metrics", &Project::metrics),
+        json::field("name", &Project::name),
         json::optional("parent", &Project::parent),
-        json::optional("publisher", &Project::publisher), json::optional("purl", &Project::purl),
+        json::optional("publisher", &Project::publisher),
+        json::optional("purl", &Project::purl),
         json::optional("supplier", &Project::supplier),
         json::optional("swidTagId", &Project::swid_tag_id).named("swid_tag_id"),
-        json::optional("tags", &Project::tags), json::field("uuid", &Project::uuid),
+        json::optional("tags", &Project::tags),
+        json::field("uuid", &Project::uuid),
         json::optional("version", &Project::version),
         json::optional("versions", &Project::versions));
   }

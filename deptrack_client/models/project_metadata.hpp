@@ -18,7 +18,8 @@ struct ProjectMetadata {
   std::unique_ptr<models::Tools> tools;
 
   static constexpr auto json_record() {
-    return json::record("ProjectMetadata", json::optional("authors", &ProjectMetadata::authors),
+    return json::record("ProjectMetadata",
+                        json::optional("authors", &ProjectMetadata::authors),
                         json::optional("supplier", &ProjectMetadata::supplier),
                         json::optional("tools", &ProjectMetadata::tools));
   }

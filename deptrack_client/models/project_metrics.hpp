@@ -43,7 +43,8 @@ struct ProjectMetrics {
 
   static constexpr auto json_record() {
     return json::record(
-        "ProjectMetrics", json::optional("components", &ProjectMetrics::components),
+        "ProjectMetrics",
+        json::optional("components", &ProjectMetrics::components),
         json::optional("critical", &ProjectMetrics::critical),
         json::optional("findingsAudited", &ProjectMetrics::findings_audited)
             .named("findings_audited"),

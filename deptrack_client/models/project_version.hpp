@@ -16,7 +16,8 @@ struct ProjectVersion {
   std::optional<std::string> version;
 
   static constexpr auto json_record() {
-    return json::record("ProjectVersion", json::optional("active", &ProjectVersion::active),
+    return json::record("ProjectVersion",
+                        json::optional("active", &ProjectVersion::active),
                         json::optional("isLatest", &ProjectVersion::is_latest).named("is_latest"),
                         json::optional("uuid", &ProjectVersion::uuid),
                         json::optional("version", &ProjectVersion::version));

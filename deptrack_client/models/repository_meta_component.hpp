@@ -28,7 +28,8 @@ enum class RepositoryType : std::uint8_t {
 };
 constexpr auto json_enum(RepositoryType) {
   return json::enumeration(
-      "RepositoryType", json::variant(RepositoryType::Maven, "Maven", "MAVEN"),
+      "RepositoryType",
+      json::variant(RepositoryType::Maven, "Maven", "MAVEN"),
       json::variant(RepositoryType::Npm, "Npm", "NPM"),
       json::variant(RepositoryType::Gem, "Gem", "GEM"),
       json::variant(RepositoryType::Pypi, "Pypi", "PYPI"),

@@ -31,7 +31,8 @@ struct ServiceAccount {
   std::string username;
 
   static constexpr auto json_record() {
-    return json::record("ServiceAccount", json::optional("email", &ServiceAccount::email),
+    return json::record("ServiceAccount",
+                        json::optional("email", &ServiceAccount::email),
                         json::optional("permissions", &ServiceAccount::permissions),
                         json::optional("suspended", &ServiceAccount::suspended),
                         json::optional("teams", &ServiceAccount::teams),

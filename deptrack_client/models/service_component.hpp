@@ -45,7 +45,8 @@ struct ServiceComponent {
 
   static constexpr auto json_record() {
     return json::record(
-        "ServiceComponent", json::optional("authenticated", &ServiceComponent::authenticated),
+        "ServiceComponent",
+        json::optional("authenticated", &ServiceComponent::authenticated),
         json::optional("bomRef", &ServiceComponent::bom_ref).named("bom_ref"),
         json::optional("children", &ServiceComponent::children),
         json::optional("crossesTrustBoundary", &ServiceComponent::crosses_trust_boundary)

@@ -59,7 +59,8 @@ struct Team {
 
   static constexpr auto json_record() {
     return json::record(
-        "Team", json::optional("apiKeys", &Team::api_keys).named("api_keys"),
+        "Team",
+        json::optional("apiKeys", &Team::api_keys).named("api_keys"),
         json::optional("ldapUsers", &Team::ldap_users).named("ldap_users"),
         json::optional("managedUsers", &Team::managed_users).named("managed_users"),
         json::optional("mappedLdapGroups", &Team::mapped_ldap_groups).named("mapped_ldap_groups"),

@@ -14,7 +14,8 @@ struct Tools {
   std::optional<std::vector<nlohmann::json>> services;
 
   static constexpr auto json_record() {
-    return json::record("Tools", json::optional("components", &Tools::components),
+    return json::record("Tools",
+                        json::optional("components", &Tools::components),
                         json::optional("services", &Tools::services));
   }
 };

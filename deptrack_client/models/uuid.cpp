@@ -96,8 +96,10 @@ Uuid parse_hyphenated(std::string_view text, std::size_t offset) {
   }
   for (std::size_t g = 0; g < 5; ++g) {
     if (lengths[g] != k_group_lengths[g]) {
-      throw UuidError(fmt::format("invalid group length in group {}: expected {}, found {}", g,
-                                  k_group_lengths[g], lengths[g]));
+      throw UuidError(fmt::format("invalid group length in group {}: expected {}, found {}",
+                                  g,
+                                  k_group_lengths[g],
+                                  lengths[g]));
     }
   }
   return parse_simple(digits, offset);

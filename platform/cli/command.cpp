@@ -96,20 +96,23 @@ const Arg* Command::find_arg(std::string_view id) const {
 }
 
 const Arg* Command::find_long(std::string_view long_name) const {
-  auto it = std::find_if(m_args.begin(), m_args.end(),
-                         [&](const Arg& a) { return a.long_name && *a.long_name == long_name; });
+  auto it = std::find_if(m_args.begin(), m_args.end(), [&](const Arg& a) {
+    return a.long_name && *a.long_name == long_name;
+  });
   return it == m_args.end() ? nullptr : &*it;
 }
 
 const Arg* Command::find_short(char short_name) const {
-  auto it = std::find_if(m_args.begin(), m_args.end(),
-                         [&](const Arg& a) { return a.short_name && *a.short_name == short_name; });
+  auto it = std::find_if(m_args.begin(), m_args.end(), [&](const Arg& a) {
+    return a.short_name && *a.short_name == short_name;
+  });
   return it == m_args.end() ? nullptr : &*it;
 }
 
 const Command* Command::find_subcommand(std::string_view name) const {
-  auto it = std::find_if(m_subcommands.begin(), m_subcommands.end(),
-                         [&](const Command& c) { return c.name() == name; });
+  auto it = std::find_if(m_subcommands.begin(), m_subcommands.end(), [&](const Command& c) {
+    return c.name() == name;
+  });
   return it == m_subcommands.end() ? nullptr : &*it;
 }
 

@@ -42,7 +42,8 @@ Entry arg_entry(const Arg& arg) {
   const auto append = [&first](const std::string& part) {
     first += first.empty() ? part : " " + part;
   };
-  const bool values_have_help = std::any_of(arg.possible_values.begin(), arg.possible_values.end(),
+  const bool values_have_help = std::any_of(arg.possible_values.begin(),
+                                            arg.possible_values.end(),
                                             [](const PossibleValue& v) { return !v.help.empty(); });
   if (!arg.possible_values.empty() && !values_have_help) {
     std::vector<std::string_view> names;
@@ -73,8 +74,8 @@ Entry arg_entry(const Arg& arg) {
 }
 
 Section& section_named(std::vector<Section>& sections, std::string_view title) {
-  auto it = std::find_if(sections.begin(), sections.end(),
-                         [&](const Section& s) { return s.title == title; });
+  auto it = std::find_if(
+      sections.begin(), sections.end(), [&](const Section& s) { return s.title == title; });
   if (it != sections.end()) {
     return *it;
   }

@@ -1,5 +1,4 @@
 #include "platform/cli/help.hpp"
-
 #include "platform/cli/parser.hpp"
 #include "platform/cli/test_tree.hpp"
 

@@ -2,7 +2,6 @@
 
 #include "platform/cli/help.hpp"
 #include "platform/cli/text.hpp"
-
 #include "platform/utf8/utf8.hpp"
 
 #include <fmt/format.h>
@@ -30,10 +29,12 @@ public:
 private:
   [[noreturn]] void usage_error(const Command& command, const std::string& path,
                                 const std::string& message) const {
-    throw ExitRequest{Exit{2, "",
+    throw ExitRequest{Exit{2,
+                           "",
                            fmt::format("error: {}\n\nUsage: {}\n\nFor more information, try "
                                        "'--help'.\n",
-                                       message, render_usage(command, path))}};
+                                       message,
+                                       render_usage(command, path))}};
   }
 
   [[noreturn]] void help(const Command& command, const std::string& path, bool on_error) const {
@@ -82,20 +83,25 @@ bool looks_like_next_option(std::string_view word) {
 void Parser::store_value(const Command& command, const std::string& path, const Arg& arg,
                          std::string_view raw, ValueSource source, ArgMatches& matches) const {
   if (!arg.raw_bytes && !utf8::is_valid(raw)) {
-    usage_error(command, path,
+    usage_error(command,
+                path,
                 fmt::format("invalid UTF-8 was detected in the value of '{}'", describe(arg)));
   }
   if (!arg.possible_values.empty()) {
-    auto it = std::find_if(arg.possible_values.begin(), arg.possible_values.end(),
+    auto it = std::find_if(arg.possible_values.begin(),
+                           arg.possible_values.end(),
                            [&](const PossibleValue& v) { return v.name == raw; });
     if (it == arg.possible_values.end()) {
       std::vector<std::string_view> names;
       for (const auto& value : arg.possible_values) {
         names.push_back(value.name);
       }
-      usage_error(command, path,
+      usage_error(command,
+                  path,
                   fmt::format("invalid value '{}' for '{}' [possible values: {}]",
-                              text::escape(raw), describe(arg), fmt::join(names, ", ")));
+                              text::escape(raw),
+                              describe(arg),
+                              fmt::join(names, ", ")));
     }
     matches.add_value(arg.id, it->value.has_value() ? it->value : std::any(it->name), source);
     return;
@@ -107,8 +113,11 @@ void Parser::store_value(const Command& command, const std::string& path, const 
   try {
     matches.add_value(arg.id, arg.parser(raw), source);
   } catch (const platform::Error& error) {
-    usage_error(command, path,
-                fmt::format("invalid value '{}' for '{}': {}", text::escape(raw), describe(arg),
+    usage_error(command,
+                path,
+                fmt::format("invalid value '{}' for '{}': {}",
+                            text::escape(raw),
+                            describe(arg),
                             text::escape(error.display())));
   }
 }
@@ -116,7 +125,8 @@ void Parser::store_value(const Command& command, const std::string& path, const 
 void Parser::occurrence(const Command& command, const std::string& path, const Arg& arg,
                         std::set<std::string>& seen) const {
   if (!seen.insert(arg.id).second && arg.action != Action::Append) {
-    usage_error(command, path,
+    usage_error(command,
+                path,
                 fmt::format("the argument '{}' cannot be used multiple times", describe(arg)));
   }
 }
@@ -125,7 +135,8 @@ std::string_view Parser::next_value(const Command& command, const std::string& p
                                     std::size_t& pos) const {
   if (pos + 1 >= m_args.size() || looks_like_next_option(m_args[pos + 1])) {
     usage_error(
-        command, path,
+        command,
+        path,
         fmt::format("a value is required for '{}' but none was supplied (a value that "
                     "starts with '-' can be given as {}=VALUE)",
                     describe(arg),
@@ -171,15 +182,17 @@ ArgMatches Parser::parse_command(const Command& command, const std::string& path
       }
       const Arg* arg = command.find_long(name);
       if (arg == nullptr) {
-        usage_error(command, path,
-                    fmt::format("unexpected argument '{}' found", text::escape(word)));
+        usage_error(
+            command, path, fmt::format("unexpected argument '{}' found", text::escape(word)));
       }
       occurrence(command, path, *arg, given);
       if (arg->action == Action::SetTrue) {
         if (inline_value) {
-          usage_error(command, path,
+          usage_error(command,
+                      path,
                       fmt::format("unexpected value '{}' for '{}' found; no more were expected",
-                                  text::escape(*inline_value), describe(*arg)));
+                                  text::escape(*inline_value),
+                                  describe(*arg)));
         }
         matches.add_value(arg->id, true, ValueSource::CommandLine);
         continue;
@@ -203,8 +216,8 @@ ArgMatches Parser::parse_command(const Command& command, const std::string& path
         const Arg* arg = command.find_short(c);
         if (arg == nullptr) {
           const std::string shown = i == 1 ? word : fmt::format("-{}", c);
-          usage_error(command, path,
-                      fmt::format("unexpected argument '{}' found", text::escape(shown)));
+          usage_error(
+              command, path, fmt::format("unexpected argument '{}' found", text::escape(shown)));
         }
         occurrence(command, path, *arg, given);
         if (arg->action == Action::SetTrue) {
@@ -249,9 +262,11 @@ ArgMatches Parser::parse_command(const Command& command, const std::string& path
     for (const auto& sub : command.subcommands()) {
       names.push_back(sub.name());
     }
-    usage_error(command, path,
+    usage_error(command,
+                path,
                 fmt::format("'{}' requires a subcommand but one was not provided [subcommands: {}]",
-                            path, fmt::join(names, ", ")));
+                            path,
+                            fmt::join(names, ", ")));
   }
   return matches;
 }
@@ -265,9 +280,11 @@ void Parser::validate(const Command& command, const std::string& path, ArgMatche
     }
   }
   if (!missing.empty()) {
-    usage_error(command, path,
+    usage_error(command,
+                path,
                 fmt::format("the following required argument{} not provided: {}",
-                            missing.size() == 1 ? " was" : "s were", fmt::join(missing, ", ")));
+                            missing.size() == 1 ? " was" : "s were",
+                            fmt::join(missing, ", ")));
   }
   for (const Arg& arg : command.args()) {
     if (!given.contains(arg.id)) {
@@ -276,8 +293,10 @@ void Parser::validate(const Command& command, const std::string& path, ArgMatche
     for (const auto& needed : arg.requires_args) {
       if (!given.contains(needed)) {
         const Arg* other = command.find_arg(needed);
-        usage_error(command, path,
-                    fmt::format("the argument '{}' requires '{}'", describe(arg),
+        usage_error(command,
+                    path,
+                    fmt::format("the argument '{}' requires '{}'",
+                                describe(arg),
                                 other != nullptr ? describe(*other) : needed));
       }
     }
@@ -297,12 +316,14 @@ void Parser::validate(const Command& command, const std::string& path, ArgMatche
         all.push_back(arg != nullptr ? describe(*arg) : member);
       }
       usage_error(
-          command, path,
+          command,
+          path,
           fmt::format("one of the following arguments is required: {}", fmt::join(all, ", ")));
     }
     if (!group.multiple && present.size() > 1) {
       usage_error(
-          command, path,
+          command,
+          path,
           fmt::format("the argument '{}' cannot be used with '{}'", present[0], present[1]));
     }
   }

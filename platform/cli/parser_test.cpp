@@ -1,5 +1,4 @@
 #include "platform/cli/parser.hpp"
-
 #include "platform/cli/test_tree.hpp"
 
 #include <gmock/gmock.h>
@@ -44,8 +43,20 @@ std::string first_line(const std::string& text) {
 }
 
 TEST(Parser, ReadsValuesFlagsDefaultsAndSubcommand) {
-  ArgMatches m = parsed({"--verbose", "-n", "box", "--tag", "b", "--tag=a", "--colour", "blue",
-                         "--level=7", "run", "-d", "--depth", "3", "main.x"});
+  ArgMatches m = parsed({"--verbose",
+                         "-n",
+                         "box",
+                         "--tag",
+                         "b",
+                         "--tag=a",
+                         "--colour",
+                         "blue",
+                         "--level=7",
+                         "run",
+                         "-d",
+                         "--depth",
+                         "3",
+                         "main.x"});
   EXPECT_EQ(m.remove_one<bool>("verbose"), true);
   EXPECT_EQ(m.remove_one<std::string>("name"), "box");
   EXPECT_EQ(m.remove_many<std::string>("tags"), (std::vector<std::string>{"b", "a"}));
@@ -199,11 +210,12 @@ TEST(Parser, UsageErrorsNameTheOptionOrValue) {
 
 TEST(Parser, UsageErrorShowsUsageOfTheFailingCommandAndHint) {
   Exit exit = exited({"-n", "x", "run", "--depth", "2", "f"});
-  EXPECT_EQ(exit.err, "error: the argument '--depth <DEPTH>' requires '--deep'\n"
-                      "\n"
-                      "Usage: tool run [OPTIONS] <FILE>\n"
-                      "\n"
-                      "For more information, try '--help'.\n");
+  EXPECT_EQ(exit.err,
+            "error: the argument '--depth <DEPTH>' requires '--deep'\n"
+            "\n"
+            "Usage: tool run [OPTIONS] <FILE>\n"
+            "\n"
+            "For more information, try '--help'.\n");
 }
 
 TEST(Parser, HelpAndVersionGoToStandardOutput) {

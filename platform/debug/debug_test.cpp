@@ -41,9 +41,12 @@ TEST(Quote, EscapesLikeTheErrorExit) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"plain", R"("plain")"},         {"a\"b\\c", R"("a\"b\\c")"},
-      {"l\nr\rt\t", R"("l\nr\rt\t")"}, {std::string("\x01\x1b\x7f", 3), R"("\u{1}\u{1b}\u{7f}")"},
-      {"grüße ✓", "\"grüße ✓\""},      {std::string("nul\0x", 5), R"("nul\u{0}x")"},
+      {"plain", R"("plain")"},
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"l\nr\rt\t", R"("l\nr\rt\t")"},
+      {std::string("\x01\x1b\x7f", 3), R"("\u{1}\u{1b}\u{7f}")"},
+      {"grüße ✓", "\"grüße ✓\""},
+      {std::string("nul\0x", 5), R"("nul\u{0}x")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.out);
@@ -63,19 +66,20 @@ TEST(DebugForm, SingleLineRecordWithNestedValues) {
 
 TEST(DebugForm, PrettyIndentsNestedRecordsByFour) {
   Tracker t{3, Status{1, "Neu"}, {"a"}, "hunter2"};
-  EXPECT_EQ(to_pretty_string(t), "Tracker {\n"
-                                 "    id: 3,\n"
-                                 "    default_status: Some(\n"
-                                 "        Status {\n"
-                                 "            id: 1,\n"
-                                 "            name: \"Neu\",\n"
-                                 "        },\n"
-                                 "    ),\n"
-                                 "    tags: [\n"
-                                 "        \"a\",\n"
-                                 "    ],\n"
-                                 "    secret: ***,\n"
-                                 "}");
+  EXPECT_EQ(to_pretty_string(t),
+            "Tracker {\n"
+            "    id: 3,\n"
+            "    default_status: Some(\n"
+            "        Status {\n"
+            "            id: 1,\n"
+            "            name: \"Neu\",\n"
+            "        },\n"
+            "    ),\n"
+            "    tags: [\n"
+            "        \"a\",\n"
+            "    ],\n"
+            "    secret: ***,\n"
+            "}");
   EXPECT_EQ(to_pretty_string(std::vector<int>{}), "[]");
   EXPECT_EQ(to_pretty_string(Empty{}), "Empty");
 }

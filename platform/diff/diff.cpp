@@ -74,10 +74,14 @@ public:
         out.add(Op::Kind::Insert, a_end, b0, b_end - b0);
       } else {
         run(a0, static_cast<std::size_t>(snake->x0), b0, static_cast<std::size_t>(snake->y0), out);
-        out.add(Op::Kind::Equal, static_cast<std::size_t>(snake->x0),
+        out.add(Op::Kind::Equal,
+                static_cast<std::size_t>(snake->x0),
                 static_cast<std::size_t>(snake->y0),
                 static_cast<std::size_t>(snake->x1 - snake->x0));
-        run(static_cast<std::size_t>(snake->x1), a_end, static_cast<std::size_t>(snake->y1), b_end,
+        run(static_cast<std::size_t>(snake->x1),
+            a_end,
+            static_cast<std::size_t>(snake->y1),
+            b_end,
             out);
       }
     }
@@ -118,7 +122,8 @@ private:
         fwd(k) = x;
         if (odd && k - delta >= -(d - 1) && k - delta <= d - 1 && x + bwd(delta - k) >= n) {
           return Snake{static_cast<std::int64_t>(a0) + x_start,
-                       static_cast<std::int64_t>(b0) + y_start, static_cast<std::int64_t>(a0) + x,
+                       static_cast<std::int64_t>(b0) + y_start,
+                       static_cast<std::int64_t>(a0) + x,
                        static_cast<std::int64_t>(b0) + y};
         }
       }
@@ -134,7 +139,8 @@ private:
         }
         bwd(k) = x;
         if (!odd && delta - k >= -d && delta - k <= d && x + fwd(delta - k) >= n) {
-          return Snake{static_cast<std::int64_t>(a0) + n - x, static_cast<std::int64_t>(b0) + m - y,
+          return Snake{static_cast<std::int64_t>(a0) + n - x,
+                       static_cast<std::int64_t>(b0) + m - y,
                        static_cast<std::int64_t>(a0) + n - x_end,
                        static_cast<std::int64_t>(b0) + m - y_end};
         }
@@ -271,7 +277,8 @@ std::string unified(std::string_view old_text, std::string_view new_text,
     const Op& last = hunk.back();
     std::size_t old_end = last.old_index + (last.kind == Op::Kind::Insert ? 0 : last.len);
     std::size_t new_end = last.new_index + (last.kind == Op::Kind::Delete ? 0 : last.len);
-    out += fmt::format("@@ -{} +{} @@\n", range_text(first.old_index, old_end - first.old_index),
+    out += fmt::format("@@ -{} +{} @@\n",
+                       range_text(first.old_index, old_end - first.old_index),
                        range_text(first.new_index, new_end - first.new_index));
     for (const Op& op : hunk) {
       for (std::size_t i = 0; i < op.len; ++i) {

@@ -26,10 +26,11 @@ TEST(Unified, OneChangeInALongTextIsOneHunkWithThreeLinesOfContext) {
     a += "line " + std::to_string(i) + "\n";
     b += i == 10 ? "changed\n" : "line " + std::to_string(i) + "\n";
   }
-  EXPECT_EQ(render(a, b), "--- in_issue\n+++ new\n"
-                          "@@ -7,7 +7,7 @@\n"
-                          " line 7\n line 8\n line 9\n-line 10\n+changed\n line 11\n line 12\n"
-                          " line 13\n");
+  EXPECT_EQ(render(a, b),
+            "--- in_issue\n+++ new\n"
+            "@@ -7,7 +7,7 @@\n"
+            " line 7\n line 8\n line 9\n-line 10\n+changed\n line 11\n line 12\n"
+            " line 13\n");
 }
 
 TEST(Unified, RangesAndLineEnds) {
@@ -40,7 +41,8 @@ TEST(Unified, RangesAndLineEnds) {
       // Neither text ends with a line break: every line gets one, no marker.
       {"a", "b", "--- in_issue\n+++ new\n@@ -1 +1 @@\n-a\n+b\n"},
       // One side ends with a line break: the other's last line gets the marker.
-      {"a\n", "a\nb",
+      {"a\n",
+       "a\nb",
        "--- in_issue\n+++ new\n@@ -1 +1,2 @@\n a\n+b\n\\ No newline at end of file\n"},
       // Insertion into an empty text: the empty range is "0,0".
       {"", "x\n", "--- in_issue\n+++ new\n@@ -0,0 +1 @@\n+x\n"},
@@ -62,9 +64,10 @@ TEST(Unified, FarApartChangesMakeTwoHunks) {
   std::string b = a;
   b.replace(0, 2, "one\n");
   b.replace(b.find("12\n"), 3, "twelve\n");
-  EXPECT_EQ(render(a, b), "--- in_issue\n+++ new\n"
-                          "@@ -1,4 +1,4 @@\n-1\n+one\n 2\n 3\n 4\n"
-                          "@@ -9,4 +9,4 @@\n 9\n 10\n 11\n-12\n+twelve\n");
+  EXPECT_EQ(render(a, b),
+            "--- in_issue\n+++ new\n"
+            "@@ -1,4 +1,4 @@\n-1\n+one\n 2\n 3\n 4\n"
+            "@@ -9,4 +9,4 @@\n 9\n 10\n 11\n-12\n+twelve\n");
 }
 
 TEST(DiffLines, IsMinimalAndCoversBothSides) {

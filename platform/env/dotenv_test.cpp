@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::env {
 namespace {
@@ -126,9 +126,9 @@ TEST_F(DotenvLoad, SetVariablesWinAndMalformedLineStops) {
   const std::string twice = var("TWICE");
   const std::string after = var("AFTER");
   ASSERT_EQ(::setenv(set.c_str(), "from-env", 1), 0);
-  write_file(m_dir.path() / ".env", set + "=from-file\n" + fresh + "='new value'\n" + twice +
-                                        "=first\n" + twice + "=second\n" + "broken line\n" + after +
-                                        "=never\n");
+  write_file(m_dir.path() / ".env",
+             set + "=from-file\n" + fresh + "='new value'\n" + twice + "=first\n" + twice +
+                 "=second\n" + "broken line\n" + after + "=never\n");
   load_dotenv(m_dir.path());
   EXPECT_EQ(get(set), "from-env");
   EXPECT_EQ(get(fresh), "new value");

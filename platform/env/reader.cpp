@@ -60,8 +60,8 @@ void read_fields(const Environment& environment, std::string_view prefix,
       continue;
     }
     const std::string lowered = lower_case(name);
-    const auto key = std::find_if(keys.begin(), keys.end(),
-                                  [&](const FieldKey& k) { return k.name == lowered; });
+    const auto key = std::find_if(
+        keys.begin(), keys.end(), [&](const FieldKey& k) { return k.name == lowered; });
     if (key == keys.end()) {
       continue;
     }

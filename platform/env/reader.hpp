@@ -70,14 +70,15 @@ void read_fields(const Environment& environment, std::string_view prefix,
 template <class R, class M, class Parser>
 FieldRow<R> field(std::string_view name, M R::*member, Parser parser) {
   return FieldRow<R>{
-      name, !detail::IsOptional<M>::value,
-      [member, parser](R& record, std::string_view value) { record.*member = parser(value); }};
+      name, !detail::IsOptional<M>::value, [member, parser](R& record, std::string_view value) {
+        record.*member = parser(value);
+      }};
 }
 
 template <class R, class M> FieldRow<R> field(std::string_view name, M R::*member) {
   using T = typename detail::Unwrap<M>::type;
-  return field(name, member,
-               [](std::string_view value) { return detail::parse_default<T>(value); });
+  return field(
+      name, member, [](std::string_view value) { return detail::parse_default<T>(value); });
 }
 
 // A required field kept in an optional member, for value types without a default constructor;
@@ -108,8 +109,9 @@ public:
   R read(const Environment& environment) const {
     R record{};
     detail::read_fields(
-        environment, m_prefix, m_keys,
-        [&](std::size_t index, std::string_view value) { m_fields[index].assign(record, value); });
+        environment, m_prefix, m_keys, [&](std::size_t index, std::string_view value) {
+          m_fields[index].assign(record, value);
+        });
     return record;
   }
 

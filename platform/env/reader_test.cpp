@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace platform::env {
 namespace {
@@ -124,12 +124,15 @@ TEST(PrefixReader, MatchesTheExactPrefixRepeatedOrNot) {
   };
   const std::vector<Case> cases = {
       {"no CA", with({{"ICINGA2_URL", "https://i/"}}), "url=https://i/ user=u password=p ca=None"},
-      {"mixed case after prefix", with({{"ICINGA2_Url", "https://i/"}}),
+      {"mixed case after prefix",
+       with({{"ICINGA2_Url", "https://i/"}}),
        "url=https://i/ user=u password=p ca=None"},
-      {"prefix twice", with({{"ICINGA2_ICINGA2_URL", "https://i/"}}),
+      {"prefix twice",
+       with({{"ICINGA2_ICINGA2_URL", "https://i/"}}),
        "url=https://i/ user=u password=p ca=None"},
       {"lower-case prefix skipped", with({{"icinga2_URL", "https://i/"}}), "MissingValue(\"url\")"},
-      {"empty CA is a path", with({{"ICINGA2_URL", "u"}, {"ICINGA2_CA_CERTIFICATE", ""}}),
+      {"empty CA is a path",
+       with({{"ICINGA2_URL", "u"}, {"ICINGA2_CA_CERTIFICATE", ""}}),
        "url=u user=u password=p ca=Some()"},
       {"unknown, bare prefix and frontend ignored",
        with({{"ICINGA2_", "x"},
@@ -158,19 +161,23 @@ struct ZotConfig {
 };
 
 TEST(PrefixReader, OptionalFieldsAbsentOrEmpty) {
-  const auto schema = Schema<ZotConfig>::prefixed(
-      "ZOT_", {field("api_url", &ZotConfig::api_url), field("username", &ZotConfig::username),
-               field("frontend_url", &ZotConfig::frontend_url)});
+  const auto schema =
+      Schema<ZotConfig>::prefixed("ZOT_",
+                                  {field("api_url", &ZotConfig::api_url),
+                                   field("username", &ZotConfig::username),
+                                   field("frontend_url", &ZotConfig::frontend_url)});
   const ZotConfig only_url = schema.read({{"ZOT_API_URL", "https://z/"}});
   EXPECT_EQ(only_url.api_url, "https://z/");
   EXPECT_EQ(only_url.username, std::nullopt);
   EXPECT_EQ(only_url.frontend_url, std::nullopt);
   const ZotConfig empty = schema.read({{"ZOT_API_URL", "a"}, {"ZOT_Frontend_Url", ""}});
   EXPECT_EQ(empty.frontend_url, std::optional<std::string>(""));
-  EXPECT_EQ(outcome(schema, {{"ZOT_FRONTEND_URL", "f"}, {"ZOT_frontend_url", "g"}},
+  EXPECT_EQ(outcome(schema,
+                    {{"ZOT_FRONTEND_URL", "f"}, {"ZOT_frontend_url", "g"}},
                     [](const ZotConfig&) { return std::string("read"); }),
             "Custom(\"duplicate field `frontend_url`\")");
-  EXPECT_EQ(outcome(schema, {{"zot_API_URL", "a"}, {"ZOT_", "b"}},
+  EXPECT_EQ(outcome(schema,
+                    {{"zot_API_URL", "a"}, {"ZOT_", "b"}},
                     [](const ZotConfig&) { return std::string("read"); }),
             "MissingValue(\"api_url\")");
 }

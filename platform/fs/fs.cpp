@@ -2,16 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::fs {
 
@@ -120,8 +120,11 @@ std::string Error::display() const {
   if (m_os_error == EILSEQ) {
     return fmt::format("{} `{}`: stream did not contain valid UTF-8", m_operation, m_path.string());
   }
-  return fmt::format("{} `{}`: {} (os error {})", m_operation, m_path.string(),
-                     std::strerror(m_os_error), m_os_error);
+  return fmt::format("{} `{}`: {} (os error {})",
+                     m_operation,
+                     m_path.string(),
+                     std::strerror(m_os_error),
+                     m_os_error);
 }
 
 void Error::write_debug(debug::Writer& w) const {

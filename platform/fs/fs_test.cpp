@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <stdexcept>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace platform::fs {
 namespace {
@@ -78,8 +78,9 @@ TEST(WriteFileAtomically, ReportsAMissingFolderWithPathAndReason) {
     ADD_FAILURE() << "written";
   } catch (const Error& e) {
     EXPECT_EQ(e.os_error(), ENOENT);
-    EXPECT_EQ(e.display(), "failed to create a temporary file to write `" + file.string() +
-                               "`: No such file or directory (os error 2)");
+    EXPECT_EQ(e.display(),
+              "failed to create a temporary file to write `" + file.string() +
+                  "`: No such file or directory (os error 2)");
   }
 }
 
@@ -131,18 +132,20 @@ TEST(ReadFile, NamesTheOperationAndThePath) {
     read_file(missing);
     ADD_FAILURE() << "read";
   } catch (const Error& e) {
-    EXPECT_EQ(e.display(), "failed to open file `" + missing.string() +
-                               "`: No such file or directory (os error 2)");
-    EXPECT_EQ(e.debug(), "FileError { operation: \"failed to open file\", path: \"" +
-                             missing.string() +
-                             "\", code: 2, message: \"No such file or directory\" }");
+    EXPECT_EQ(e.display(),
+              "failed to open file `" + missing.string() +
+                  "`: No such file or directory (os error 2)");
+    EXPECT_EQ(e.debug(),
+              "FileError { operation: \"failed to open file\", path: \"" + missing.string() +
+                  "\", code: 2, message: \"No such file or directory\" }");
   }
   try {
     read_file(dir.path());
     ADD_FAILURE() << "read";
   } catch (const Error& e) {
-    EXPECT_EQ(e.display(), "failed to read from file `" + dir.path().string() +
-                               "`: Is a directory (os error 21)");
+    EXPECT_EQ(e.display(),
+              "failed to read from file `" + dir.path().string() +
+                  "`: Is a directory (os error 21)");
   }
 }
 
@@ -173,8 +176,9 @@ TEST(ReadUtf8File, AcceptsOnlyValidUtf8) {
         read_utf8_file(file);
         ADD_FAILURE() << "read";
       } catch (const Error& e) {
-        EXPECT_EQ(e.display(), "failed to read from file `" + file.string() +
-                                   "`: stream did not contain valid UTF-8");
+        EXPECT_EQ(e.display(),
+                  "failed to read from file `" + file.string() +
+                      "`: stream did not contain valid UTF-8");
       }
     }
   }

@@ -40,8 +40,8 @@ void check_header(const Header& h, std::optional<std::string_view> url) {
     throw Error(Error::Kind::InvalidHeader, url, "invalid header name");
   }
   if (!value_is_sendable(h.value)) {
-    throw Error(Error::Kind::InvalidHeader, url,
-                fmt::format("invalid header value for `{}`", h.name));
+    throw Error(
+        Error::Kind::InvalidHeader, url, fmt::format("invalid header value for `{}`", h.name));
   }
 }
 

@@ -1,5 +1,4 @@
 #include "platform/http/client.hpp"
-
 #include "tests/support/fake_server/fake_server.hpp"
 
 #include <gtest/gtest.h>
@@ -68,8 +67,9 @@ TEST(Client, GetSendsTheQueryAsGivenAndReturnsTheAnswer) {
 
 TEST(Client, SendsTheBodyWithItsMediaTypeReplacingDefaults) {
   FakeServer server;
-  server.route("POST", "/v1/objects/hosts",
-               [](const ferry_test::RecordedRequest& r) { return Reply::json(200, r.body); });
+  server.route("POST", "/v1/objects/hosts", [](const ferry_test::RecordedRequest& r) {
+    return Reply::json(200, r.body);
+  });
   server.enqueue("PUT", "/issues/5.json", Reply::empty(204));
   // Default headers as a service client sets them; the body's type replaces the default one.
   Client client(ClientOptions{std::nullopt,
@@ -101,8 +101,13 @@ TEST(Client, SendsTheBodyWithItsMediaTypeReplacingDefaults) {
 TEST(Client, SendsEveryMethodByName) {
   FakeServer server;
   Client client;
-  for (const Method m : {Method::Get, Method::Head, Method::Post, Method::Put, Method::Patch,
-                         Method::Delete, Method::Options}) {
+  for (const Method m : {Method::Get,
+                         Method::Head,
+                         Method::Post,
+                         Method::Put,
+                         Method::Patch,
+                         Method::Delete,
+                         Method::Options}) {
     SCOPED_TRACE(method_name(m));
     EXPECT_EQ(client.send(Request(m, server.url("/m"))).status, 404);
   }
@@ -118,7 +123,8 @@ TEST(Client, SendsEveryMethodByName) {
 
 TEST(Client, KeepsHeaderOrderBothWays) {
   FakeServer server;
-  server.enqueue("GET", "/v2/",
+  server.enqueue("GET",
+                 "/v2/",
                  Reply::empty(401)
                      .header("WWW-Authenticate", "Basic realm=\"zot\"")
                      .header("Www-Authenticate", "Bearer realm=\"https://auth/token\"")
@@ -144,12 +150,13 @@ TEST(Client, KeepsHeaderOrderBothWays) {
     }
   }
   // Defaults first (unless the request names them), then the request's own in its order.
-  EXPECT_EQ(ours, (Pairs{{"X-Default", "d"},
-                         {"X-B", "1"},
-                         {"x-a", "2"},
-                         {"X-B", "3"},
-                         {"X-Empty", ""},
-                         {"accept", "application/json"}}));
+  EXPECT_EQ(ours,
+            (Pairs{{"X-Default", "d"},
+                   {"X-B", "1"},
+                   {"x-a", "2"},
+                   {"X-B", "3"},
+                   {"X-Empty", ""},
+                   {"accept", "application/json"}}));
 }
 
 TEST(Client, ErrorStatusesAndRedirectsAreAnswersNotErrors) {
@@ -229,8 +236,9 @@ TEST(Client, RefusesUnsendableHeadersBeforeAnythingIsSent) {
     request.header("X-Api-Key", "a\r\nb");
     client.send(request);
   });
-  EXPECT_EQ(value_error.display(), "error building request for url (" + server.url("/x") +
-                                       "): invalid header value for `X-Api-Key`");
+  EXPECT_EQ(value_error.display(),
+            "error building request for url (" + server.url("/x") +
+                "): invalid header value for `X-Api-Key`");
 
   // The same holds for what the client is built with.
   EXPECT_EQ(expect_error([] {
@@ -246,8 +254,12 @@ TEST(Client, RefusesUnsendableHeadersBeforeAnythingIsSent) {
 
 TEST(Client, RefusesUrlsThatAreNotPlainHttp) {
   Client client;
-  for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "http://127.0.0.1/a b",
-                          "http://127.0.0.1/\r\nHost: x", "127.0.0.1:80", ""}) {
+  for (const char* url : {"ftp://127.0.0.1/x",
+                          "file:///etc/passwd",
+                          "http://127.0.0.1/a b",
+                          "http://127.0.0.1/\r\nHost: x",
+                          "127.0.0.1:80",
+                          ""}) {
     SCOPED_TRACE(debug::quote(url));
     EXPECT_EQ(expect_error([&] { client.send(Request(Method::Get, url)); }).kind(),
               Error::Kind::Builder);
@@ -256,8 +268,8 @@ TEST(Client, RefusesUrlsThatAreNotPlainHttp) {
 
 TEST(Client, TrustsOnlyTheFirstCertificateOfTheConfiguredCa) {
   FakeServer server(FakeServer::Scheme::Https);
-  server.route("GET", "/ok",
-               [](const ferry_test::RecordedRequest&) { return Reply::text(200, "secure"); });
+  server.route(
+      "GET", "/ok", [](const ferry_test::RecordedRequest&) { return Reply::text(200, "secure"); });
   struct Case {
     const char* name;
     std::optional<std::string> ca_pem;
@@ -269,10 +281,14 @@ TEST(Client, TrustsOnlyTheFirstCertificateOfTheConfiguredCa) {
   const Case cases[] = {
       {"private CA", ferry_test::test_ca_pem(), ip_url, true},
       {"private CA by host name", ferry_test::test_ca_pem(), name_url, true},
-      {"private CA first of two", ferry_test::test_ca_pem() + ferry_test::other_ca_pem(), ip_url,
+      {"private CA first of two",
+       ferry_test::test_ca_pem() + ferry_test::other_ca_pem(),
+       ip_url,
        true},
       {"another CA", ferry_test::other_ca_pem(), ip_url, false},
-      {"private CA only second", ferry_test::other_ca_pem() + ferry_test::test_ca_pem(), ip_url,
+      {"private CA only second",
+       ferry_test::other_ca_pem() + ferry_test::test_ca_pem(),
+       ip_url,
        false},
       {"system roots", std::nullopt, ip_url, false},
   };

@@ -22,8 +22,8 @@ std::string Error::display() const {
   case Kind::InvalidHeader:
     return fmt::format("error building request for url ({}): {}", url, m_message);
   case Kind::Connect:
-    return fmt::format("error sending request for url ({}): error trying to connect: {}", url,
-                       m_message);
+    return fmt::format(
+        "error sending request for url ({}): error trying to connect: {}", url, m_message);
   case Kind::Tls:
     return fmt::format("error sending request for url ({}): TLS error: {}", url, m_message);
   case Kind::Timeout:

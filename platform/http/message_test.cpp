@@ -33,10 +33,11 @@ TEST(RequestDebug, MasksSensitiveHeadersAndTheUrlPasswordAndHidesTheBody) {
       .basic_auth("bot", "hunter2")
       .body_bytes("application/json", R"({"password":"hunter2"})");
   const auto form = debug::to_string(request);
-  EXPECT_EQ(form, R"(Request { method: POST, url: "https://bot:***@example.com/issues.json?", )"
-                  R"(headers: {"Accept": "application/json", "x-redmine-api-key": ***, )"
-                  R"("Authorization": ***}, body: Some(Body { media_type: "application/json", )"
-                  R"(length: 22 }) })");
+  EXPECT_EQ(form,
+            R"(Request { method: POST, url: "https://bot:***@example.com/issues.json?", )"
+            R"(headers: {"Accept": "application/json", "x-redmine-api-key": ***, )"
+            R"("Authorization": ***}, body: Some(Body { media_type: "application/json", )"
+            R"(length: 22 }) })");
   EXPECT_EQ(form.find("hunter2"), std::string::npos);
   EXPECT_EQ(request.headers.back().value, "Basic Ym90Omh1bnRlcjI=");
 
@@ -75,8 +76,9 @@ TEST(ParseMediaType, SplitsTypeSubtypeAndParameters) {
   EXPECT_EQ(json->parameter("charset"), "utf-8");
   EXPECT_EQ(json->parameter("Q"), "0.5");
   EXPECT_EQ(json->parameter("boundary"), std::nullopt);
-  EXPECT_EQ(debug::to_string(*json), R"(MediaType { type: "application", subtype: "json", )"
-                                     R"(parameters: [("charset", "utf-8"), ("q", "0.5")] })");
+  EXPECT_EQ(debug::to_string(*json),
+            R"(MediaType { type: "application", subtype: "json", )"
+            R"(parameters: [("charset", "utf-8"), ("q", "0.5")] })");
 
   const auto quoted = parse_media_type(R"(text/plain; a="x\"y;z"; b)");
   ASSERT_TRUE(quoted);
@@ -118,12 +120,14 @@ TEST(ResponseHeaders, LookupIgnoresCaseAndKeepsRepeatsInOrder) {
 }
 
 TEST(HttpError, DisplayAndDebugFormsMaskThePassword) {
-  const Error timeout(Error::Kind::Timeout, "https://u:pw@host/path?q",
+  const Error timeout(Error::Kind::Timeout,
+                      "https://u:pw@host/path?q",
                       "Operation timed out after 1001 milliseconds");
   EXPECT_EQ(timeout.display(),
             "error sending request for url (https://u:***@host/path?q): operation timed out");
-  EXPECT_EQ(timeout.debug(), R"(Timeout { url: "https://u:***@host/path?q", )"
-                             R"(message: "Operation timed out after 1001 milliseconds" })");
+  EXPECT_EQ(timeout.debug(),
+            R"(Timeout { url: "https://u:***@host/path?q", )"
+            R"(message: "Operation timed out after 1001 milliseconds" })");
   const Error pem(Error::Kind::Pem, std::nullopt, "no certificate found in PEM data");
   EXPECT_EQ(pem.display(), "no certificate found in PEM data");
   EXPECT_EQ(pem.debug(), R"(Pem { message: "no certificate found in PEM data" })");

@@ -1,6 +1,5 @@
 #include "platform/http/error.hpp"
 #include "platform/http/pem.hpp"
-
 #include "tests/support/fake_server/test_pki.hpp"
 
 #include <gtest/gtest.h>

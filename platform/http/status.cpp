@@ -78,8 +78,10 @@ constexpr auto k_phrases = std::to_array<std::pair<int, std::string_view>>({
 } // namespace
 
 std::optional<std::string_view> reason_phrase(int code) {
-  const auto* it = std::lower_bound(k_phrases.begin(), k_phrases.end(), code,
-                                    [](const auto& entry, int c) { return entry.first < c; });
+  const auto* it =
+      std::lower_bound(k_phrases.begin(), k_phrases.end(), code, [](const auto& entry, int c) {
+        return entry.first < c;
+      });
   if (it == k_phrases.end() || it->first != code) {
     return std::nullopt;
   }

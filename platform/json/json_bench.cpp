@@ -32,7 +32,8 @@ struct License {
   std::optional<bool> is_osi_approved;
   static constexpr auto json_record() {
     return json::record(
-        "License", json::field("uuid", &License::uuid),
+        "License",
+        json::field("uuid", &License::uuid),
         json::optional("licenseId", &License::license_id).named("license_id"),
         json::optional("name", &License::name),
         json::optional("isOsiApproved", &License::is_osi_approved).named("is_osi_approved"));
@@ -49,9 +50,12 @@ struct Metrics {
   double inherited_risk_score = 0;
   static constexpr auto json_record() {
     return json::record(
-        "DependencyMetrics", json::field("critical", &Metrics::critical),
-        json::field("high", &Metrics::high), json::field("medium", &Metrics::medium),
-        json::field("low", &Metrics::low), json::optional("unassigned", &Metrics::unassigned),
+        "DependencyMetrics",
+        json::field("critical", &Metrics::critical),
+        json::field("high", &Metrics::high),
+        json::field("medium", &Metrics::medium),
+        json::field("low", &Metrics::low),
+        json::optional("unassigned", &Metrics::unassigned),
         json::field("firstOccurrence", &Metrics::first_occurrence).named("first_occurrence"),
         json::field("inheritedRiskScore", &Metrics::inherited_risk_score)
             .named("inherited_risk_score"));
@@ -63,7 +67,8 @@ struct Project {
   std::string name;
   std::optional<std::string> version;
   static constexpr auto json_record() {
-    return json::record("Project", json::field("uuid", &Project::uuid),
+    return json::record("Project",
+                        json::field("uuid", &Project::uuid),
                         json::field("name", &Project::name),
                         json::optional("version", &Project::version));
   }
@@ -87,11 +92,16 @@ struct Component {
   std::optional<std::vector<Component>> children;
   static constexpr auto json_record() {
     return json::record(
-        "Component", json::field("uuid", &Component::uuid), json::field("name", &Component::name),
-        json::optional("version", &Component::version), json::optional("group", &Component::group),
-        json::optional("purl", &Component::purl), json::field("classifier", &Component::classifier),
+        "Component",
+        json::field("uuid", &Component::uuid),
+        json::field("name", &Component::name),
+        json::optional("version", &Component::version),
+        json::optional("group", &Component::group),
+        json::optional("purl", &Component::purl),
+        json::field("classifier", &Component::classifier),
         json::optional("isInternal", &Component::is_internal).named("is_internal"),
-        json::optional("md5", &Component::md5), json::optional("sha1", &Component::sha1),
+        json::optional("md5", &Component::md5),
+        json::optional("sha1", &Component::sha1),
         json::optional("sha256", &Component::sha256),
         json::optional("resolvedLicense", &Component::resolved_license).named("resolved_license"),
         json::optional("project", &Component::project),
@@ -124,8 +134,27 @@ const std::string& document() {
           R"("inheritedRiskScore":{}.5}},"lastInheritedRiskScore":{}.25,)"
           R"("repositoryMeta":{{"repositoryType":"MAVEN","latestVersion":"9.9.9","published":null}},)"
           R"("author":"Jane \"JD\" Doe \u00e9","description":"A library\nwith two lines","children":[]}})",
-          i % 65536, i, i, i % 7, i % 13, i % 101, i % 31, i, i % 9, i % 17, i * 7919, i * 104729,
-          i * 1299709, i, i % 11, i % 3, i % 5, i % 9, i % 1000, i % 10, i % 10);
+          i % 65536,
+          i,
+          i,
+          i % 7,
+          i % 13,
+          i % 101,
+          i % 31,
+          i,
+          i % 9,
+          i % 17,
+          i * 7919,
+          i * 104729,
+          i * 1299709,
+          i,
+          i % 11,
+          i % 3,
+          i % 5,
+          i % 9,
+          i % 1000,
+          i % 10,
+          i % 10);
     }
     out += "]";
     return out;

@@ -16,7 +16,8 @@ namespace {
 
 enum class Kind { Alpha, Beta };
 constexpr auto json_enum(Kind) {
-  return json::enumeration("Kind", json::variant(Kind::Alpha, "Alpha", "ALPHA"),
+  return json::enumeration("Kind",
+                           json::variant(Kind::Alpha, "Alpha", "ALPHA"),
                            json::variant(Kind::Beta, "Beta", "BETA"));
 }
 
@@ -24,8 +25,8 @@ struct Inner {
   std::string name;
   std::vector<std::string> tags;
   static constexpr auto json_record() {
-    return json::record("Inner", json::field("name", &Inner::name),
-                        json::optional("tags", &Inner::tags));
+    return json::record(
+        "Inner", json::field("name", &Inner::name), json::optional("tags", &Inner::tags));
   }
 };
 
@@ -44,11 +45,15 @@ struct Node {
   std::optional<std::map<std::string, Shape>> shapes;
   std::optional<nlohmann::json> extra;
   static constexpr auto json_record() {
-    return json::record(
-        "Node", json::field("id", &Node::id), json::optional("small", &Node::small),
-        json::optional("score", &Node::score), json::field("kind", &Node::kind),
-        json::optional("parent", &Node::parent), json::optional("children", &Node::children),
-        json::optional("shapes", &Node::shapes), json::optional("extra", &Node::extra));
+    return json::record("Node",
+                        json::field("id", &Node::id),
+                        json::optional("small", &Node::small),
+                        json::optional("score", &Node::score),
+                        json::field("kind", &Node::kind),
+                        json::optional("parent", &Node::parent),
+                        json::optional("children", &Node::children),
+                        json::optional("shapes", &Node::shapes),
+                        json::optional("extra", &Node::extra));
   }
 };
 
@@ -56,8 +61,8 @@ struct Flat {
   std::string address;
   Inner inner;
   static constexpr auto json_record() {
-    return json::record("Flat", json::field("address", &Flat::address),
-                        json::flatten("inner", &Flat::inner));
+    return json::record(
+        "Flat", json::field("address", &Flat::address), json::flatten("inner", &Flat::inner));
   }
 };
 

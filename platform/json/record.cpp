@@ -156,9 +156,9 @@ template <class R> void read_array_form(const RecordInfo& info, void* record, R&
   const std::size_t n = info.fields.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (!more) {
-      bool may_end =
-          std::all_of(info.fields.begin() + static_cast<std::ptrdiff_t>(i), info.fields.end(),
-                      [](const FieldOps& f) { return f.may_end_array; });
+      bool may_end = std::all_of(info.fields.begin() + static_cast<std::ptrdiff_t>(i),
+                                 info.fields.end(),
+                                 [](const FieldOps& f) { return f.may_end_array; });
       if (!may_end) {
         r.fail(fmt::format("invalid length {}, expected {}", i, info.count_text));
       }
@@ -237,8 +237,9 @@ void RecordInfo::finish_setup() {
   if (flatten >= 0 && rest >= 0) {
     throw std::logic_error("a JSON record table cannot both flatten and keep the rest");
   }
-  std::sort(lookup.begin(), lookup.end(),
-            [](const auto& a, const auto& b) { return key_less(a.first, b.first); });
+  std::sort(lookup.begin(), lookup.end(), [](const auto& a, const auto& b) {
+    return key_less(a.first, b.first);
+  });
   count_text =
       fmt::format("{} with {} element{}", expecting, value_rows, value_rows == 1 ? "" : "s");
 }
@@ -252,8 +253,9 @@ int RecordInfo::find(std::string_view key, int hint) const {
     }
   }
   auto it = std::lower_bound(
-      lookup.begin(), lookup.end(), key,
-      [](const auto& entry, std::string_view k) { return key_less(entry.first, k); });
+      lookup.begin(), lookup.end(), key, [](const auto& entry, std::string_view k) {
+        return key_less(entry.first, k);
+      });
   if (it != lookup.end() && it->first == key) {
     return it->second;
   }

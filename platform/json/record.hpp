@@ -372,8 +372,11 @@ template <class T, std::size_t I> FieldOps make_field_ops() {
     };
     ops.debug = [](const void* rec, debug::Writer::Record& d) {
       constexpr const auto& rw = std::get<I>(record_of<T>.rows);
-      debug_member<M>(d, rw.name, static_cast<const T*>(rec)->*rw.member,
-                      rw.presence == Presence::Optional, rw.secret);
+      debug_member<M>(d,
+                      rw.name,
+                      static_cast<const T*>(rec)->*rw.member,
+                      rw.presence == Presence::Optional,
+                      rw.secret);
     };
   } else if constexpr (IsFlattenRow<Row>::value) {
     using Inner = std::remove_cvref_t<decltype(std::declval<T&>().*row.member)>;
@@ -393,12 +396,12 @@ template <class T, std::size_t I> FieldOps make_field_ops() {
     ops.kind = FieldOps::Kind::Rest;
     ops.name = row.name;
     ops.rest_text = [](void* rec, std::string key, TextReader& r) {
-      RestOps<M>::insert(static_cast<T*>(rec)->*std::get<I>(record_of<T>.rows).member,
-                         std::move(key), r);
+      RestOps<M>::insert(
+          static_cast<T*>(rec)->*std::get<I>(record_of<T>.rows).member, std::move(key), r);
     };
     ops.rest_value = [](void* rec, std::string key, ValueReader& r) {
-      RestOps<M>::insert(static_cast<T*>(rec)->*std::get<I>(record_of<T>.rows).member,
-                         std::move(key), r);
+      RestOps<M>::insert(
+          static_cast<T*>(rec)->*std::get<I>(record_of<T>.rows).member, std::move(key), r);
     };
     ops.present = [](const void*) { return true; };
     ops.write = [](const void* rec, Writer& w) {

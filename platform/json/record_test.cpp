@@ -17,8 +17,8 @@ struct StatusRef {
   std::uint64_t id = 0;
   std::string name;
   static constexpr auto json_record() {
-    return json::record("StatusRef", json::field("id", &StatusRef::id),
-                        json::field("name", &StatusRef::name));
+    return json::record(
+        "StatusRef", json::field("id", &StatusRef::id), json::field("name", &StatusRef::name));
   }
 };
 
@@ -28,7 +28,8 @@ struct Tracker {
   std::optional<StatusRef> default_status;
   std::optional<std::string> description;
   static constexpr auto json_record() {
-    return json::record("Tracker", json::field("id", &Tracker::id),
+    return json::record("Tracker",
+                        json::field("id", &Tracker::id),
                         json::field("name", &Tracker::name),
                         json::optional("default_status", &Tracker::default_status),
                         json::field("description", &Tracker::description));
@@ -40,7 +41,8 @@ struct MyAccount {
   std::optional<std::string> api_key;
   std::string login;
   static constexpr auto json_record() {
-    return json::record("MyAccount", json::field("id", &MyAccount::id),
+    return json::record("MyAccount",
+                        json::field("id", &MyAccount::id),
                         json::optional("api_key", &MyAccount::api_key).masked(),
                         json::field("login", &MyAccount::login).masked());
   }
@@ -60,7 +62,8 @@ constexpr auto json_enum(Classifier) {
 
 enum class Direction { Inbound, Outbound };
 constexpr auto json_enum(Direction) {
-  return json::enumeration("Direction", json::variant(Direction::Inbound, "Inbound", "INBOUND"),
+  return json::enumeration("Direction",
+                           json::variant(Direction::Inbound, "Inbound", "INBOUND"),
                            json::variant(Direction::Outbound, "Outbound", "OUTBOUND"));
 }
 
@@ -76,7 +79,8 @@ struct Parent {
   std::string uuid;
   std::optional<std::string> version;
   static constexpr auto json_record() {
-    return json::record("Parent", json::field("name", &Parent::name),
+    return json::record("Parent",
+                        json::field("name", &Parent::name),
                         json::field("uuid", &Parent::uuid),
                         json::optional("version", &Parent::version));
   }
@@ -93,13 +97,15 @@ struct Project {
   std::optional<std::vector<Project>> children;
   std::optional<std::vector<Tag>> tags;
   static constexpr auto json_record() {
-    return json::record(
-        "Project", json::field("name", &Project::name),
-        json::field("classifier", &Project::classifier),
-        json::optional("direction", &Project::direction),
-        json::field("priority", &Project::priority), json::optional("score", &Project::score),
-        json::optional("parent", &Project::parent), json::optional("children", &Project::children),
-        json::optional("tags", &Project::tags));
+    return json::record("Project",
+                        json::field("name", &Project::name),
+                        json::field("classifier", &Project::classifier),
+                        json::optional("direction", &Project::direction),
+                        json::field("priority", &Project::priority),
+                        json::optional("score", &Project::score),
+                        json::optional("parent", &Project::parent),
+                        json::optional("children", &Project::children),
+                        json::optional("tags", &Project::tags));
   }
 };
 
@@ -154,14 +160,17 @@ TEST(Record, RedmineRulesInBothForms) {
       {R"({"id":1,"x":{"y":[1,{"z":null}]},"name":"Bug","description":"d"})", "ok", "ok"},
       // The first missing key in field order, whatever the document's order.
       {R"({"description":null})", "missing field `id` at line 1 column 20", "missing field `id`"},
-      {R"({"id":1,"description":null})", "missing field `name` at line 1 column 27",
+      {R"({"id":1,"description":null})",
+       "missing field `name` at line 1 column 27",
        "missing field `name`"},
       // Key required, null allowed: missing fails, null does not.
-      {R"({"id":1,"name":"Bug"})", "missing field `description` at line 1 column 21",
+      {R"({"id":1,"name":"Bug"})",
+       "missing field `description` at line 1 column 21",
        "missing field `description`"},
       // A repeated key fails in text; the generic value keeps the last one.
       {R"({"id":1,"name":"a","name":"b","description":null})",
-       "duplicate field `name` at line 1 column 25", "ok"},
+       "duplicate field `name` at line 1 column 25",
+       "ok"},
       {R"({"id":1,"name":null,"description":null})",
        "invalid type: null, expected a string at line 1 column 19",
        "invalid type: null, expected a string"},
@@ -183,14 +192,17 @@ TEST(Record, RedmineRulesInBothForms) {
       {R"([1,"Bug"])",
        "invalid length 2, expected struct Tracker with 4 elements at line 1 column 9",
        "invalid length 2, expected struct Tracker with 4 elements"},
-      {R"([1,"Bug",null,null,5])", "trailing characters at line 1 column 20",
+      {R"([1,"Bug",null,null,5])",
+       "trailing characters at line 1 column 20",
        "invalid length 5, expected fewer elements in array"},
-      {R"("Bug")", "invalid type: string \"Bug\", expected struct Tracker at line 1 column 5",
+      {R"("Bug")",
+       "invalid type: string \"Bug\", expected struct Tracker at line 1 column 5",
        "invalid type: string \"Bug\", expected struct Tracker"},
       {R"({"id":1,"name":"Bug","description":null,"default_status":7})",
        "invalid type: integer `7`, expected struct StatusRef at line 1 column 58",
        "invalid type: integer `7`, expected struct StatusRef"},
-      {R"({"id":1,"name":"Bug","description":null,"x":[1,}])", "expected value at line 1 column 48",
+      {R"({"id":1,"name":"Bug","description":null,"x":[1,}])",
+       "expected value at line 1 column 48",
        "expected value at line 1 column 48"},
   };
   for (const auto& c : cases) {
@@ -243,7 +255,8 @@ TEST(Record, DependencyTrackRulesAndWording) {
       {R"({"Name":"x"})", "missing field `name` at line 1 column 12", "missing field `name`"},
       {R"({"name":"x","name":"x"})", "duplicate field `name` at line 1 column 18", "ok"},
       {R"({})", "missing field `name` at line 1 column 2", "missing field `name`"},
-      {R"([])", "invalid length 0, expected struct Tag with 1 element at line 1 column 2",
+      {R"([])",
+       "invalid length 0, expected struct Tag with 1 element at line 1 column 2",
        "invalid length 0, expected struct Tag with 1 element"},
   };
   for (const auto& c : cases) {
@@ -259,8 +272,9 @@ TEST(Record, DependencyTrackRulesAndWording) {
 
   const std::string base = R"({"name":"n","priority":0,"classifier":)";
   const std::vector<std::pair<std::string, std::string>> enums = {
-      {R"("application"})", "unknown variant `application`, expected one of `APPLICATION`, "
-                            "`FRAMEWORK`, `LIBRARY` at line 1 column 51"},
+      {R"("application"})",
+       "unknown variant `application`, expected one of `APPLICATION`, "
+       "`FRAMEWORK`, `LIBRARY` at line 1 column 51"},
       {R"({"APPLICATION":null}})", "ok"},
       {R"({"APPLICATION":1}})",
        "invalid type: integer `1`, expected unit variant at line 1 column 54"},
@@ -318,17 +332,18 @@ TEST(Record, DebugFormsMaskSecretsAndUseDeclaredNames) {
   a.api_key.reset();
   EXPECT_EQ(platform::debug::to_string(a), "MyAccount { id: 5, api_key: None, login: *** }");
   Tracker t{1, "Bug", redmine_like::StatusRef{2, "New"}, std::nullopt};
-  EXPECT_EQ(platform::debug::to_pretty_string(t), "Tracker {\n"
-                                                  "    id: 1,\n"
-                                                  "    name: \"Bug\",\n"
-                                                  "    default_status: Some(\n"
-                                                  "        StatusRef {\n"
-                                                  "            id: 2,\n"
-                                                  "            name: \"New\",\n"
-                                                  "        },\n"
-                                                  "    ),\n"
-                                                  "    description: None,\n"
-                                                  "}");
+  EXPECT_EQ(platform::debug::to_pretty_string(t),
+            "Tracker {\n"
+            "    id: 1,\n"
+            "    name: \"Bug\",\n"
+            "    default_status: Some(\n"
+            "        StatusRef {\n"
+            "            id: 2,\n"
+            "            name: \"New\",\n"
+            "        },\n"
+            "    ),\n"
+            "    description: None,\n"
+            "}");
   // A required key is always written; an absent optional one is left out.
   EXPECT_EQ(json::write_text(Tracker{1, "Bug", std::nullopt, std::nullopt}),
             R"({"id":1,"name":"Bug","description":null})");

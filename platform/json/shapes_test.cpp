@@ -25,7 +25,8 @@ constexpr auto json_enum(MailingType) {
 
 enum class SentStatus { Sent, NotSent };
 constexpr auto json_enum(SentStatus) {
-  return json::enumeration("SentStatus", json::variant(SentStatus::Sent, "Sent", "SENT"),
+  return json::enumeration("SentStatus",
+                           json::variant(SentStatus::Sent, "Sent", "SENT"),
                            json::variant(SentStatus::NotSent, "NotSent", "NOT_SENT"));
 }
 
@@ -36,9 +37,11 @@ struct Mailing {
   SentStatus status = SentStatus::Sent;
   nlohmann::json rest = nlohmann::json::object();
   static constexpr auto json_record() {
-    return json::record(
-        "Mailing", json::field("id", &Mailing::id), json::field("type", &Mailing::type),
-        json::field("status", &Mailing::status), json::rest("rest", &Mailing::rest));
+    return json::record("Mailing",
+                        json::field("id", &Mailing::id),
+                        json::field("type", &Mailing::type),
+                        json::field("status", &Mailing::status),
+                        json::rest("rest", &Mailing::rest));
   }
 };
 
@@ -57,7 +60,8 @@ struct FixDetails {
   std::string name;
   bool is_sem_ver_major = false;
   static constexpr auto json_record() {
-    return json::record("FixDetails", json::field("name", &FixDetails::name),
+    return json::record("FixDetails",
+                        json::field("name", &FixDetails::name),
                         json::field("isSemVerMajor", &FixDetails::is_sem_ver_major)
                             .named("is_sem_ver_major"))
         .objects_only();
@@ -73,7 +77,8 @@ struct Advisory {
   std::uint64_t source = 0;
   std::string title;
   static constexpr auto json_record() {
-    return json::record("Advisory", json::field("source", &Advisory::source),
+    return json::record("Advisory",
+                        json::field("source", &Advisory::source),
                         json::field("title", &Advisory::title))
         .objects_only();
   }
@@ -92,7 +97,9 @@ struct Package {
   Fix fix_available;
   static constexpr auto json_record() {
     return json::record(
-        "VulnerablePackage", json::field("name", &Package::name), json::field("via", &Package::via),
+        "VulnerablePackage",
+        json::field("name", &Package::name),
+        json::field("via", &Package::via),
         json::field("fixAvailable", &Package::fix_available).named("fix_available"));
   }
 };
@@ -117,7 +124,8 @@ struct Review {
   std::string module;
   std::optional<std::uint32_t> depth;
   static constexpr auto json_record() {
-    return json::record("Review", json::field("module", &Review::module),
+    return json::record("Review",
+                        json::field("module", &Review::module),
                         json::optional("depth", &Review::depth))
         .expecting("struct variant Action::Review");
   }
@@ -165,7 +173,8 @@ struct Config {
   std::string name;
   std::vector<std::string> templates;
   static constexpr auto json_record() {
-    return json::record("IcingaConfigObject", json::field("__name", &Config::name).named("name"),
+    return json::record("IcingaConfigObject",
+                        json::field("__name", &Config::name).named("name"),
                         json::field("templates", &Config::templates));
   }
 };
@@ -184,7 +193,8 @@ struct Host {
   std::string address;
   Checkable checkable;
   static constexpr auto json_record() {
-    return json::record("IcingaHost", json::field("address", &Host::address),
+    return json::record("IcingaHost",
+                        json::field("address", &Host::address),
                         json::flatten("checkable", &Host::checkable));
   }
 };
@@ -193,7 +203,8 @@ struct Result {
   Host attrs;
   std::string name;
   static constexpr auto json_record() {
-    return json::record("QueryResultObjectWithJoins", json::field("attrs", &Result::attrs),
+    return json::record("QueryResultObjectWithJoins",
+                        json::field("attrs", &Result::attrs),
                         json::field("name", &Result::name));
   }
 };
@@ -392,10 +403,12 @@ TEST(HeldMembers, TaggedRecordReadsFieldsAfterItsTag) {
       {R"({"module":5,"action":"install"})",
        "unknown variant `install`, expected `review` at line 1 column 31",
        "unknown variant `install`, expected `review`"},
-      {R"({"depth":1,"action":"review"})", "missing field `module` at line 1 column 29",
+      {R"({"depth":1,"action":"review"})",
+       "missing field `module` at line 1 column 29",
        "missing field `module`"},
       {R"({"module":"a","action":"review","module":"b"})",
-       "duplicate field `module` at line 1 column 45", "ok"},
+       "duplicate field `module` at line 1 column 45",
+       "ok"},
       {R"({"module":"a","depth":-1,"action":"review"})",
        "invalid value: integer `-1`, expected u32 at line 1 column 43",
        "invalid value: integer `-1`, expected u32"},

@@ -132,7 +132,8 @@ std::optional<Filter> Filter::parse(std::string_view text) {
     if (!level.known || !is_valid_target(target)) {
       return std::nullopt;
     }
-    const auto same = std::find_if(filter.m_directives.begin(), filter.m_directives.end(),
+    const auto same = std::find_if(filter.m_directives.begin(),
+                                   filter.m_directives.end(),
                                    [&](const Directive& d) { return d.target == target; });
     if (same != filter.m_directives.end()) {
       same->min = level.min;
@@ -141,7 +142,8 @@ std::optional<Filter> Filter::parse(std::string_view text) {
     }
   }
   std::stable_sort(
-      filter.m_directives.begin(), filter.m_directives.end(),
+      filter.m_directives.begin(),
+      filter.m_directives.end(),
       [](const Directive& a, const Directive& b) { return a.target.size() > b.target.size(); });
   return filter;
 }

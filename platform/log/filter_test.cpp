@@ -64,10 +64,21 @@ TEST(Filter, DirectiveGrammarAndLongestTargetMatch) {
 
 TEST(Filter, InvalidTextsAreRefusedAndFallBackToInfo) {
   // In "d\xc3\xa9\x62ug" the b is written \x62 so that the \xa9 escape ends before it.
-  const std::vector<std::string> invalid = {
-      "verbose",  "debug,verbose",    "=debug",          "a=",        "a=loud",
-      "a==debug", "a b=info",         "a:b=info",        "a::=info",  "::a=info",
-      "a-b=info", "ferrycat=debug=x", "d\xc3\xa9\x62ug", "debug\xff", "\xc0\xaf"};
+  const std::vector<std::string> invalid = {"verbose",
+                                            "debug,verbose",
+                                            "=debug",
+                                            "a=",
+                                            "a=loud",
+                                            "a==debug",
+                                            "a b=info",
+                                            "a:b=info",
+                                            "a::=info",
+                                            "::a=info",
+                                            "a-b=info",
+                                            "ferrycat=debug=x",
+                                            "d\xc3\xa9\x62ug",
+                                            "debug\xff",
+                                            "\xc0\xaf"};
   for (const auto& text : invalid) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Filter::parse(text).has_value());
@@ -78,7 +89,8 @@ TEST(Filter, InvalidTextsAreRefusedAndFallBackToInfo) {
 }
 
 TEST(Filter, UnsetAndEmptyGiveInfo) {
-  for (const auto& value : {std::optional<std::string_view>(), std::optional<std::string_view>(""),
+  for (const auto& value : {std::optional<std::string_view>(),
+                            std::optional<std::string_view>(""),
                             std::optional<std::string_view>(" , ")}) {
     const Filter filter = Filter::from_env_value(value);
     EXPECT_TRUE(filter.enabled(Level::Info, "ferrycat"));

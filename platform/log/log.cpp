@@ -1,12 +1,12 @@
 #include "platform/log/log.hpp"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace platform::log {
 
@@ -65,9 +65,13 @@ std::string format_time(std::chrono::system_clock::time_point time) {
   const auto day = floor<days>(micros);
   const year_month_day date{day};
   const hh_mm_ss clock{micros - day};
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z", static_cast<int>(date.year()),
-                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                     clock.hours().count(), clock.minutes().count(), clock.seconds().count(),
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z",
+                     static_cast<int>(date.year()),
+                     static_cast<unsigned>(date.month()),
+                     static_cast<unsigned>(date.day()),
+                     clock.hours().count(),
+                     clock.minutes().count(),
+                     clock.seconds().count(),
                      clock.subseconds().count());
 }
 
@@ -119,8 +123,16 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
                         std::span<const Field> fields, bool colour) {
   std::string line;
   if (colour) {
-    line = fmt::format("{}{}{} {}{:>5}{} {}{}:{} {}", k_dim, format_time(time), k_reset,
-                       level_colour(level), level_name(level), k_reset, k_dim, target, k_reset,
+    line = fmt::format("{}{}{} {}{:>5}{} {}{}:{} {}",
+                       k_dim,
+                       format_time(time),
+                       k_reset,
+                       level_colour(level),
+                       level_name(level),
+                       k_reset,
+                       k_dim,
+                       target,
+                       k_reset,
                        message);
     for (const auto& field : fields) {
       line += fmt::format(" {}{}{}={}", k_italic, field.name, k_reset, field.value);
@@ -169,8 +181,8 @@ void emit(Level level, std::string_view target, std::string_view message,
     return;
   }
   if (s.top == nullptr) {
-    std::string line = format_line(std::chrono::system_clock::now(), level, target, message, fields,
-                                   s.base->colour);
+    std::string line = format_line(
+        std::chrono::system_clock::now(), level, target, message, fields, s.base->colour);
     line += '\n';
     write_stdout(line);
     return;

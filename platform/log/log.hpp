@@ -130,7 +130,7 @@ void emit_formatted_fields(Level level, std::string_view target,
     const ::platform::log::Level ferry_log_level_ = (level);                                       \
     const ::std::string_view ferry_log_target_ = (target);                                         \
     if (::platform::log::enabled(ferry_log_level_, ferry_log_target_)) {                           \
-      ::platform::log::detail::emit_formatted_fields(ferry_log_level_, ferry_log_target_,          \
-                                                     __VA_ARGS__);                                 \
+      ::platform::log::detail::emit_formatted_fields(                                              \
+          ferry_log_level_, ferry_log_target_, __VA_ARGS__);                                       \
     }                                                                                              \
   } while (false)

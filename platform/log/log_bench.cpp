@@ -9,8 +9,8 @@ void BM_DisabledDebugWithField(benchmark::State& state) {
   platform::log::CaptureForTest capture("info");
   const std::string body(4096, 'x');
   for (auto _ : state) {
-    FERRY_LOG_FIELDS(platform::log::Level::Debug, "redmine_client::api", {{"body", body}},
-                     "Calling redmine");
+    FERRY_LOG_FIELDS(
+        platform::log::Level::Debug, "redmine_client::api", {{"body", body}}, "Calling redmine");
   }
 }
 BENCHMARK(BM_DisabledDebugWithField);
@@ -18,8 +18,11 @@ BENCHMARK(BM_DisabledDebugWithField);
 void BM_EnabledInfoIntoCapture(benchmark::State& state) {
   platform::log::CaptureForTest capture("info");
   for (auto _ : state) {
-    FERRY_LOG_FIELDS(platform::log::Level::Info, "ferrycat", {{"url", "http://x/"}},
-                     "Issue {} is up to date", 42);
+    FERRY_LOG_FIELDS(platform::log::Level::Info,
+                     "ferrycat",
+                     {{"url", "http://x/"}},
+                     "Issue {} is up to date",
+                     42);
     if (state.iterations() % 1024 == 0) {
       capture.clear();
     }

@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 namespace platform::log {
 namespace {
@@ -55,8 +55,8 @@ TEST(Capture, RecordsLinesTextAndEventsThroughTheMacros) {
   capture.fix_time(k_time);
   const std::string url = "http://r/issues.json?";
   FERRY_LOG_INFO("ferrycat", "Starting ferrycat {}", "0.14.5");
-  FERRY_LOG_FIELDS(Level::Debug, "redmine_client::api", {{"url", url}, {"method", "GET"}},
-                   "Calling redmine");
+  FERRY_LOG_FIELDS(
+      Level::Debug, "redmine_client::api", {{"url", url}, {"method", "GET"}}, "Calling redmine");
   FERRY_LOG_FIELDS(Level::Warn, "x", {}, "{} of {}", 1, 2);
   FERRY_LOG_TRACE("ferrycat", "hidden");
   EXPECT_THAT(capture.lines(),
@@ -149,14 +149,18 @@ void run_installed(const char* filter, const char* no_color) {
 TEST(InitFromEnvDeathTest, InstallsFilterAndColourFromTheEnvironment) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string time = "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{6}Z";
-  EXPECT_EXIT(run_installed(nullptr, "1"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(run_installed(nullptr, "1"),
+              ::testing::ExitedWithCode(0),
               ::testing::ContainsRegex("^" + time + "  INFO ferrycat: info line\n$"));
-  EXPECT_EXIT(run_installed("bogus", "1"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(run_installed("bogus", "1"),
+              ::testing::ExitedWithCode(0),
               ::testing::ContainsRegex("^" + time + "  INFO ferrycat: info line\n$"));
-  EXPECT_EXIT(run_installed("ferrycat=debug", "x"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(run_installed("ferrycat=debug", "x"),
+              ::testing::ExitedWithCode(0),
               ::testing::ContainsRegex(" DEBUG ferrycat: debug line\n.* INFO ferrycat: info line"));
   // An empty NO_COLOR keeps the colour.
-  EXPECT_EXIT(run_installed(nullptr, ""), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(run_installed(nullptr, ""),
+              ::testing::ExitedWithCode(0),
               ::testing::ContainsRegex("\x1b\\[32m INFO\x1b\\[0m"));
 }
 

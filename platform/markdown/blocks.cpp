@@ -393,8 +393,8 @@ private:
         consumed = true;
         break;
       } else if (!indented && c == '<' &&
-                 html_block_start(m_line, m_first_nonspace,
-                                  container->kind != BlockKind::Paragraph) != 0) {
+                 html_block_start(
+                     m_line, m_first_nonspace, container->kind != BlockKind::Paragraph) != 0) {
         const int kind =
             html_block_start(m_line, m_first_nonspace, container->kind != BlockKind::Paragraph);
         container = add_child(container, BlockKind::Html);
@@ -429,8 +429,8 @@ private:
         consumed = true;
         break;
       } else if (!indented && room &&
-                 parse_list_marker(container->kind == BlockKind::Paragraph, marker_data,
-                                   marker_width)) {
+                 parse_list_marker(
+                     container->kind == BlockKind::Paragraph, marker_data, marker_width)) {
         advance_offset(m_first_nonspace + marker_width - m_offset, false);
         const bool saved_partial = m_partial_tab;
         const std::size_t saved_offset = m_offset;

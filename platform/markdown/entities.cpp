@@ -2149,7 +2149,9 @@ constexpr std::array<Entity, 2125> k_entities{{
 } // namespace
 
 std::optional<std::string_view> lookup_entity(std::string_view name) {
-  const auto* it = std::lower_bound(k_entities.begin(), k_entities.end(), name,
+  const auto* it = std::lower_bound(k_entities.begin(),
+                                    k_entities.end(),
+                                    name,
                                     [](const Entity& e, std::string_view n) { return e.name < n; });
   if (it == k_entities.end() || it->name != name) {
     return std::nullopt;

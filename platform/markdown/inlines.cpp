@@ -389,8 +389,8 @@ private:
       return std::nullopt;
     }
     const std::string_view label = m_s.substr(opener.after, to - opener.after);
-    const bool blank = std::all_of(label.begin(), label.end(),
-                                   [](char c) { return is_space_or_tab(c) || is_line_end(c); });
+    const bool blank = std::all_of(
+        label.begin(), label.end(), [](char c) { return is_space_or_tab(c) || is_line_end(c); });
     if (blank) {
       return std::nullopt;
     }

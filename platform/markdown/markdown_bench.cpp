@@ -11,7 +11,9 @@ namespace {
 
 std::string release_notes() {
   std::string one;
-  for (const char* name : {"release-20.20.1-and-2.md", "release-20.19.5.md", "changelog-excerpt.md",
+  for (const char* name : {"release-20.20.1-and-2.md",
+                           "release-20.19.5.md",
+                           "changelog-excerpt.md",
                            "release-index.md"}) {
     std::ifstream in(std::string(FERRY_MARKDOWN_TESTDATA) + "/" + name, std::ios::binary);
     std::ostringstream text;

@@ -287,8 +287,9 @@ std::string normalize_identifier(std::string_view label) {
     in_space = false;
     collapsed.push_back(c);
   }
-  const bool ascii = std::all_of(collapsed.begin(), collapsed.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii = std::all_of(collapsed.begin(), collapsed.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  });
   if (ascii) {
     for (char& c : collapsed) {
       if (c >= 'A' && c <= 'Z') {

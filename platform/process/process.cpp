@@ -2,17 +2,17 @@
 
 #include <fmt/format.h>
 
-#include <array>
-#include <cerrno>
-#include <cstring>
-
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 // POSIX leaves declaring it to the program.
 extern char** environ; // NOLINT(readability-redundant-declaration)
@@ -229,8 +229,11 @@ std::string Error::display() const {
   if (m_kind == Kind::OutputTooLarge) {
     return fmt::format("output of `{}` exceeded the limit of {} bytes", m_program, m_limit);
   }
-  return fmt::format("failed to {} `{}`: {} (os error {})", m_operation, m_program,
-                     std::strerror(m_os_error), m_os_error);
+  return fmt::format("failed to {} `{}`: {} (os error {})",
+                     m_operation,
+                     m_program,
+                     std::strerror(m_os_error),
+                     m_os_error);
 }
 
 void Error::write_debug(debug::Writer& w) const {
@@ -349,15 +352,16 @@ Output run(std::string_view program_view, const std::vector<std::string>& args,
   check(posix_spawnattr_setsigdefault(&setup.attr, &defaults));
 
   pid_t pid = 0;
-  if (const int rc = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attr, argv.data(),
-                                 envp.data());
+  if (const int rc = posix_spawn(
+          &pid, executable.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
       rc != 0) {
     // The child's chdir fails with the same codes as the exec; say which one it was.
     struct stat st {};
     if (options.working_directory &&
         (::stat(options.working_directory->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
       throw Error::os(
-          program, fmt::format("enter the working directory `{}` for", *options.working_directory),
+          program,
+          fmt::format("enter the working directory `{}` for", *options.working_directory),
           rc);
     }
     throw Error::os(program, "start", rc);

@@ -1,6 +1,5 @@
-#include "platform/process/process.hpp"
-
 #include "platform/fs/fs.hpp"
+#include "platform/process/process.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,8 +66,9 @@ TEST(Run, PassesArgumentsVerbatimWithoutAShell) {
   std::vector<std::string> printf_args = {"<%s>\\n"};
   printf_args.insert(printf_args.end(), args.begin(), args.end());
   const Output output = run("printf", printf_args);
-  EXPECT_EQ(output.out, "<a b>\n<\"quoted\">\n<'single'>\n<$HOME>\n<*>\n<>\n<back\\slash>\n"
-                        "<semi;colon && echo x>\n");
+  EXPECT_EQ(output.out,
+            "<a b>\n<\"quoted\">\n<'single'>\n<$HOME>\n<*>\n<>\n<back\\slash>\n"
+            "<semi;colon && echo x>\n");
 }
 
 TEST(Run, GivesTheChildDevNullAndNoOtherDescriptors) {
@@ -91,8 +91,9 @@ TEST(Run, FailsClearlyForAProgramThatCannotBeStarted) {
     EXPECT_EQ(e.os_error(), ENOENT);
     EXPECT_EQ(e.display(),
               "failed to start `ferry-no-such-program`: No such file or directory (os error 2)");
-    EXPECT_EQ(e.debug(), "Io { operation: \"start\", program: \"ferry-no-such-program\", "
-                         "code: 2, message: \"No such file or directory\" }");
+    EXPECT_EQ(e.debug(),
+              "Io { operation: \"start\", program: \"ferry-no-such-program\", "
+              "code: 2, message: \"No such file or directory\" }");
   }
 
   // A match on PATH that is not executable is refused, not run through a shell.
@@ -113,8 +114,9 @@ TEST(Run, FailsClearlyForAProgramThatCannotBeStarted) {
     run("true", {}, nowhere);
     ADD_FAILURE() << "started";
   } catch (const Error& e) {
-    EXPECT_EQ(e.display(), "failed to enter the working directory `" + *nowhere.working_directory +
-                               "` for `true`: No such file or directory (os error 2)");
+    EXPECT_EQ(e.display(),
+              "failed to enter the working directory `" + *nowhere.working_directory +
+                  "` for `true`: No such file or directory (os error 2)");
   }
   EXPECT_THROW(run("sh", {"-c", std::string("echo a\0b", 8)}), Error);
   EXPECT_THROW(run("", {}), Error);

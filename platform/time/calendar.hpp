@@ -18,8 +18,8 @@ constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }
 
 constexpr bool valid_date(int year, unsigned month, unsigned day) {
-  return std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(month),
-                                     std::chrono::day(day))
+  return std::chrono::year_month_day(
+             std::chrono::year(year), std::chrono::month(month), std::chrono::day(day))
       .ok();
 }
 

@@ -1,11 +1,11 @@
 #include "platform/time/time.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace platform::time {
 

@@ -26,14 +26,23 @@ std::string fraction_digits(std::uint32_t nanos) {
 }
 
 std::string date_and_time(const Fields& f, char separator) {
-  return fmt::format("{}-{:02}-{:02}{}{:02}:{:02}:{:02}", year_text(f.year), f.month, f.day,
-                     separator, f.hour, f.minute, f.second);
+  return fmt::format("{}-{:02}-{:02}{}{:02}:{:02}:{:02}",
+                     year_text(f.year),
+                     f.month,
+                     f.day,
+                     separator,
+                     f.hour,
+                     f.minute,
+                     f.second);
 }
 
 std::string offset_with_seconds(UtcOffset offset) {
   const std::int32_t magnitude = std::abs(offset.seconds());
-  return fmt::format("{}{:02}:{:02}:{:02}", offset.seconds() < 0 ? '-' : '+', magnitude / 3600,
-                     magnitude / 60 % 60, magnitude % 60);
+  return fmt::format("{}{:02}:{:02}:{:02}",
+                     offset.seconds() < 0 ? '-' : '+',
+                     magnitude / 3600,
+                     magnitude / 60 % 60,
+                     magnitude % 60);
 }
 
 // A forward reader over the text whose failures name the part and the byte position.
@@ -174,8 +183,8 @@ UtcOffset read_offset_sign_and_hours_minutes(Cursor& in, bool with_seconds) {
       in.fail(fmt::format("offset seconds {:02} are out of range (00-59)", seconds));
     }
   }
-  return UtcOffset::from_hms(negative, static_cast<int>(hours), static_cast<int>(minutes),
-                             static_cast<int>(seconds));
+  return UtcOffset::from_hms(
+      negative, static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds));
 }
 
 } // namespace
@@ -243,13 +252,15 @@ std::string format_wall_clock(const DateTime& value) {
 std::string format_display(const DateTime& value) {
   const Fields f = value.fields();
   const std::string digits = fraction_digits(f.nanosecond);
-  return fmt::format("{}.{} {}", date_and_time(f, ' '), digits.empty() ? "0" : digits,
+  return fmt::format("{}.{} {}",
+                     date_and_time(f, ' '),
+                     digits.empty() ? "0" : digits,
                      offset_with_seconds(value.offset()));
 }
 
 std::string format_display_seconds(const DateTime& value) {
-  return fmt::format("{} {}", date_and_time(value.fields(), ' '),
-                     offset_with_seconds(value.offset()));
+  return fmt::format(
+      "{} {}", date_and_time(value.fields(), ' '), offset_with_seconds(value.offset()));
 }
 
 DateTime parse_display(std::string_view text) {

@@ -50,8 +50,8 @@ std::string UtcOffset::display() const {
   const std::int32_t magnitude = std::abs(m_seconds);
   const char sign = m_seconds < 0 ? '-' : '+';
   if (magnitude % 60 != 0) {
-    return fmt::format("{}{:02}:{:02}:{:02}", sign, magnitude / 3600, magnitude / 60 % 60,
-                       magnitude % 60);
+    return fmt::format(
+        "{}{:02}:{:02}:{:02}", sign, magnitude / 3600, magnitude / 60 % 60, magnitude % 60);
   }
   return fmt::format("{}{:02}:{:02}", sign, magnitude / 3600, magnitude / 60 % 60);
 }

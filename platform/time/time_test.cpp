@@ -90,9 +90,11 @@ TEST(ParseRfc3339, RejectsMalformedTextsNamingThePart) {
 }
 
 TEST(FormatRfc3339, RoundTripsWithTheKeptOffset) {
-  for (std::string_view text :
-       {"2026-12-21T12:23:49Z", "2024-01-31T09:15:00+01:00", "2024-01-31T09:15:00.5-05:30",
-        "2024-05-01T09:30:00.000000001+14:00", "0001-01-01T00:00:00Z"}) {
+  for (std::string_view text : {"2026-12-21T12:23:49Z",
+                                "2024-01-31T09:15:00+01:00",
+                                "2024-01-31T09:15:00.5-05:30",
+                                "2024-05-01T09:30:00.000000001+14:00",
+                                "0001-01-01T00:00:00Z"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(format_rfc3339(parse_rfc3339(text)), text);
   }
@@ -121,8 +123,10 @@ TEST(Formats, WriteTheFixedLayouts) {
 
 TEST(ParseDisplay, ReadsWhatFormatDisplayWrites) {
   for (const DateTime& value :
-       {utc(2024, 5, 6, 7, 8, 9, 500'000'000), utc(2024, 5, 6, 7, 8, 9),
-        utc(9999, 12, 31, 23, 59, 59, 999'999'999), utc(-9999, 1, 1, 0, 0, 0),
+       {utc(2024, 5, 6, 7, 8, 9, 500'000'000),
+        utc(2024, 5, 6, 7, 8, 9),
+        utc(9999, 12, 31, 23, 59, 59, 999'999'999),
+        utc(-9999, 1, 1, 0, 0, 0),
         utc(2024, 2, 29, 1, 2, 3, 7).to_offset(UtcOffset::from_hms(true, 5, 30, 15))}) {
     SCOPED_TRACE(format_display(value));
     EXPECT_EQ(parse_display(format_display(value)), value);
@@ -167,9 +171,12 @@ TEST(Epoch, ConvertsWholeAndFractionalSeconds) {
 
   EXPECT_NO_THROW(DateTime::from_unix_seconds(253'402'300'799));
   EXPECT_NO_THROW(DateTime::from_unix_seconds(-377'705'116'800));
-  for (double bad :
-       {253'402'300'800.0, -377'705'116'801.0, 1e300, -1e300,
-        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+  for (double bad : {253'402'300'800.0,
+                     -377'705'116'801.0,
+                     1e300,
+                     -1e300,
+                     std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(bad);
     try {
       DateTime::from_unix_seconds_f(bad);

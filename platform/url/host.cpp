@@ -358,8 +358,13 @@ std::string domain_to_ascii(const std::string& domain) {
   }
   std::string out(domain.size() * 2 + 16, '\0');
   auto convert = [&](UIDNAInfo& info, UErrorCode& error) {
-    return uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                  out.data(), static_cast<int32_t>(out.size()), &info, &error);
+    return uidna_nameToASCII_UTF8(idna,
+                                  domain.data(),
+                                  static_cast<int32_t>(domain.size()),
+                                  out.data(),
+                                  static_cast<int32_t>(out.size()),
+                                  &info,
+                                  &error);
   };
   UIDNAInfo info = UIDNA_INFO_INITIALIZER;
   UErrorCode error = U_ZERO_ERROR;

@@ -300,7 +300,8 @@ void Parser::Machine::step(int c) {
           continue;
         }
         percent::append_encoded(password_token_seen ? url.m_password : url.m_username,
-                                static_cast<unsigned char>(b), Set::Userinfo);
+                                static_cast<unsigned char>(b),
+                                Set::Userinfo);
       }
       buffer.clear();
     } else if (c == k_eof || c == '/' || c == '?' || c == '#' || (special && c == '\\')) {
@@ -518,8 +519,8 @@ void Parser::Machine::step(int c) {
       url.m_fragment = std::string();
       state = State::Fragment;
     } else if (c != k_eof) {
-      percent::append_encoded(*url.m_query, static_cast<unsigned char>(c),
-                              special ? Set::SpecialQuery : Set::Query);
+      percent::append_encoded(
+          *url.m_query, static_cast<unsigned char>(c), special ? Set::SpecialQuery : Set::Query);
     }
     return;
 

@@ -1,5 +1,4 @@
 #include "platform/url/parser.hpp"
-
 #include "platform/utf8/utf8.hpp"
 
 #include <cstddef>

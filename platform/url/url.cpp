@@ -116,8 +116,8 @@ void Url::set_query(std::optional<std::string_view> query) {
     m_query.reset();
   } else {
     std::string encoded;
-    percent::append_encoded(encoded, *query,
-                            is_special() ? percent::Set::SpecialQuery : percent::Set::Query);
+    percent::append_encoded(
+        encoded, *query, is_special() ? percent::Set::SpecialQuery : percent::Set::Query);
     m_query = std::move(encoded);
   }
   rebuild();

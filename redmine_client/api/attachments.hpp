@@ -27,7 +27,8 @@ struct Attachment {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("Attachment", json::field("id", &Attachment::id),
+    return json::record("Attachment",
+                        json::field("id", &Attachment::id),
                         json::field("filename", &Attachment::filename),
                         json::field("filesize", &Attachment::filesize),
                         json::optional("content_type", &Attachment::content_type),

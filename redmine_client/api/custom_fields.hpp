@@ -19,7 +19,8 @@ struct CustomField {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("CustomField", json::field("id", &CustomField::id),
+    return json::record("CustomField",
+                        json::field("id", &CustomField::id),
                         json::optional("name", &CustomField::name).written_when_absent(),
                         json::field("value", &CustomField::value));
   }
@@ -33,7 +34,8 @@ struct CustomFieldName {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("CustomFieldName", json::field("id", &CustomFieldName::id),
+    return json::record("CustomFieldName",
+                        json::field("id", &CustomFieldName::id),
                         json::field("name", &CustomFieldName::name));
   }
 };

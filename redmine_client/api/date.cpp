@@ -8,8 +8,8 @@ namespace redmine_client::api {
 
 bool Date::valid() const {
   return year >= 0 && year <= 9999 &&
-         std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(month),
-                                     std::chrono::day(day))
+         std::chrono::year_month_day(
+             std::chrono::year(year), std::chrono::month(month), std::chrono::day(day))
              .ok();
 }
 

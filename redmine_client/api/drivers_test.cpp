@@ -25,7 +25,8 @@ using testing::redmine_at;
 std::string membership(std::uint64_t id) {
   return fmt::format(
       R"({{"id":{},"project":{{"id":1,"name":"Web"}},"user":{{"id":{},"name":"u"}},"roles":[]}})",
-      id, id);
+      id,
+      id);
 }
 
 // The value of query parameter `name` in a recorded request.
@@ -54,8 +55,12 @@ void serve_memberships(FakeServer& server, std::uint64_t total, std::uint64_t ca
       items += (items.empty() ? "" : ",") + membership(id);
     }
     return Reply::json(
-        200, fmt::format(R"({{"memberships":[{}],"total_count":{},"offset":{},"limit":{}}})", items,
-                         total, offset, limit));
+        200,
+        fmt::format(R"({{"memberships":[{}],"total_count":{},"offset":{},"limit":{}}})",
+                    items,
+                    total,
+                    offset,
+                    limit));
   });
 }
 
@@ -94,15 +99,19 @@ TEST(Paging, ReadsAllPagesWithOffsetsOfOneHundred) {
   std::vector<std::string> page_fields;
   for (const auto& event : capture.events()) {
     if (event.message.starts_with("Parsed response body:")) {
-      page_fields.push_back(fmt::format("{}={} {}={} {}={}", event.fields.at(0).first,
-                                        event.fields.at(0).second, event.fields.at(1).first,
-                                        event.fields.at(1).second, event.fields.at(2).first,
+      page_fields.push_back(fmt::format("{}={} {}={} {}={}",
+                                        event.fields.at(0).first,
+                                        event.fields.at(0).second,
+                                        event.fields.at(1).first,
+                                        event.fields.at(1).second,
+                                        event.fields.at(2).first,
                                         event.fields.at(2).second));
     }
   }
-  EXPECT_THAT(page_fields, ::testing::ElementsAre("total_count=250 offset=0 limit=100",
-                                                  "total_count=250 offset=100 limit=100",
-                                                  "total_count=250 offset=200 limit=100"));
+  EXPECT_THAT(page_fields,
+              ::testing::ElementsAre("total_count=250 offset=0 limit=100",
+                                     "total_count=250 offset=100 limit=100",
+                                     "total_count=250 offset=200 limit=100"));
 }
 
 TEST(Paging, StopsOnEmptyPagesAndExactMultiples) {
@@ -150,8 +159,9 @@ TEST(Paging, AServerThatDoesNotAdvanceEndsTheReadWithAnError) {
     SCOPED_TRACE(c.name);
     FakeServer server;
     server.enqueue("GET", "/projects/7/memberships.json", Reply::json(200, c.first));
-    server.route("GET", "/projects/7/memberships.json",
-                 [&](const RecordedRequest&) { return Reply::json(200, c.later); });
+    server.route("GET", "/projects/7/memberships.json", [&](const RecordedRequest&) {
+      return Reply::json(200, c.later);
+    });
     auto error = expect_throw<Error>(
         [&] { redmine_at(server.base_url()).json_response_body_all_pages(k_memberships); });
     ASSERT_TRUE(error);
@@ -164,7 +174,8 @@ TEST(Paging, AServerThatDoesNotAdvanceEndsTheReadWithAnError) {
 TEST(Paging, AnOffsetNearTheLimitOfSixtyFourBitsStops) {
   FakeServer server;
   server.enqueue(
-      "GET", "/projects/7/memberships.json",
+      "GET",
+      "/projects/7/memberships.json",
       Reply::json(
           200,
           fmt::format(
@@ -183,12 +194,18 @@ TEST(Paging, AnswerErrors) {
     std::string display;
   };
   const Case cases[] = {
-      {"empty", Reply::empty(200), Error::Kind::EmptyResponseBody,
+      {"empty",
+       Reply::empty(200),
+       Error::Kind::EmptyResponseBody,
        "empty response body with status: 200 OK"},
-      {"array", Reply::json(200, "[]"), Error::Kind::NonObjectResponseBody,
+      {"array",
+       Reply::json(200, "[]"),
+       Error::Kind::NonObjectResponseBody,
        "JSON but non-object response body with status: 200 OK"},
-      {"no offset", Reply::json(200, R"({"memberships":[],"total_count":0,"limit":100})"),
-       Error::Kind::PaginationKeyMissing, "JSON wrapper pagination key missing: offset"},
+      {"no offset",
+       Reply::json(200, R"({"memberships":[],"total_count":0,"limit":100})"),
+       Error::Kind::PaginationKeyMissing,
+       "JSON wrapper pagination key missing: offset"},
       {"string limit",
        Reply::json(200, R"({"memberships":[],"total_count":0,"offset":0,"limit":"100"})"),
        Error::Kind::PaginationKeyHasWrongType,
@@ -201,8 +218,10 @@ TEST(Paging, AnswerErrors) {
        Reply::json(200, R"({"memberships":[],"total_count":0,"offset":1.0,"limit":100})"),
        Error::Kind::PaginationKeyHasWrongType,
        "JSON wrapper pagination key has an unexpected type: offset"},
-      {"no items", Reply::json(200, R"({"total_count":0,"offset":0,"limit":100})"),
-       Error::Kind::PaginationKeyMissing, "JSON wrapper pagination key missing: memberships"},
+      {"no items",
+       Reply::json(200, R"({"total_count":0,"offset":0,"limit":100})"),
+       Error::Kind::PaginationKeyMissing,
+       "JSON wrapper pagination key missing: memberships"},
       {"items an object",
        Reply::json(200, R"({"memberships":{},"total_count":0,"offset":0,"limit":100})"),
        Error::Kind::JsonError,
@@ -214,7 +233,9 @@ TEST(Paging, AnswerErrors) {
        Error::Kind::JsonError,
        "error in json serialization/deserialization: missing field `roles`"},
       {"syntax", Reply::json(200, "{"), Error::Kind::JsonError, ""},
-      {"status", Reply::json(403, "{}"), Error::Kind::HttpErrorResponse,
+      {"status",
+       Reply::json(403, "{}"),
+       Error::Kind::HttpErrorResponse,
        "HTTP Error response: 403 Forbidden"},
   };
   for (const auto& c : cases) {
@@ -235,7 +256,8 @@ TEST(Paging, AnswerErrors) {
 TEST(Paging, RepeatedKeysInAPageKeepTheLastValue) {
   FakeServer server;
   server.enqueue(
-      "GET", "/projects/7/memberships.json",
+      "GET",
+      "/projects/7/memberships.json",
       Reply::json(
           200,
           R"({"memberships":[{"id":1,"id":2,"project":{"id":1,"name":"W"},"roles":[]}],"total_count":500,"total_count":1,"offset":0,"limit":100})"));
@@ -246,7 +268,8 @@ TEST(Paging, RepeatedKeysInAPageKeepTheLastValue) {
 
 TEST(Paging, TheEndpointsFiltersComeBeforeOffsetAndLimit) {
   FakeServer server;
-  server.enqueue("GET", "/issues.json",
+  server.enqueue("GET",
+                 "/issues.json",
                  Reply::json(200, R"({"issues":[],"total_count":0,"offset":0,"limit":100})"));
   const auto list = issues::ListIssues::builder()
                         .project_id({7})
@@ -264,7 +287,8 @@ TEST(Paging, TheEndpointsFiltersComeBeforeOffsetAndLimit) {
 TEST(SingleAnswer, ReadsTheWrapperAndLogsItPretty) {
   FakeServer server;
   server.enqueue(
-      "GET", "/trackers.json",
+      "GET",
+      "/trackers.json",
       Reply::json(
           200,
           R"({"trackers":[{"id":1,"name":"Bug","default_status":{"id":1,"name":"Neu"},"description":null,"enabled_standard_fields":[]}]})"));
@@ -282,7 +306,8 @@ TEST(SingleAnswer, ReadsTheWrapperAndLogsItPretty) {
 TEST(SingleAnswer, TheAccountKeyNeverShowsInTheParsedDump) {
   FakeServer server;
   server.enqueue(
-      "GET", "/my/account.json",
+      "GET",
+      "/my/account.json",
       Reply::json(
           200,
           R"({"user":{"id":1,"login":"admin","admin":true,"firstname":"R","lastname":"A","created_on":"2024-01-31T08:15:00Z","last_login_on":null,"api_key":"0123abcd"}})"));
@@ -303,13 +328,20 @@ TEST(SingleAnswer, Errors) {
     std::string display;
   };
   const Case cases[] = {
-      {"empty", Reply::empty(200), Error::Kind::EmptyResponseBody,
+      {"empty",
+       Reply::empty(200),
+       Error::Kind::EmptyResponseBody,
        "empty response body with status: 200 OK"},
-      {"missing key", Reply::json(200, R"({"trackers":[{"id":1}]})"), Error::Kind::JsonError,
+      {"missing key",
+       Reply::json(200, R"({"trackers":[{"id":1}]})"),
+       Error::Kind::JsonError,
        "error in json serialization/deserialization: missing field `name` at line 1 column 21"},
-      {"trailing", Reply::json(200, R"({"trackers":[]} x)"), Error::Kind::JsonError,
+      {"trailing",
+       Reply::json(200, R"({"trackers":[]} x)"),
+       Error::Kind::JsonError,
        "error in json serialization/deserialization: trailing characters at line 1 column 17"},
-      {"repeated wrapper key", Reply::json(200, R"({"trackers":[],"trackers":[]})"),
+      {"repeated wrapper key",
+       Reply::json(200, R"({"trackers":[],"trackers":[]})"),
        Error::Kind::JsonError,
        "error in json serialization/deserialization: duplicate field `trackers` at line 1 column "
        "25"},

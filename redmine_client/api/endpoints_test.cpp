@@ -37,11 +37,12 @@ TEST(IssueList, ParameterOrder) {
                           .status_id({issues::IssueStatusFilter::Kind::TheseStatuses, {1, 2, 3}})
                           .subject({StringFieldFilter::Kind::ExactMatch, "Disk full"})
                           .author({issues::UserFilter::Kind::Me, {}});
-  EXPECT_EQ(search.build().parameters().params, (Pairs{{"project_id", "7"},
-                                                       {"tracker_id", "2"},
-                                                       {"status_id", "1|2|3"},
-                                                       {"subject", "Disk full"},
-                                                       {"author_id", "me"}}));
+  EXPECT_EQ(search.build().parameters().params,
+            (Pairs{{"project_id", "7"},
+                   {"tracker_id", "2"},
+                   {"status_id", "1|2|3"},
+                   {"subject", "Disk full"},
+                   {"author_id", "me"}}));
 
   const auto late = ListIssues::builder()
                         .watcher_id({4})
@@ -51,12 +52,13 @@ TEST(IssueList, ParameterOrder) {
                         .project_id({})
                         .fixed_version_status(issues::FixedVersionStatusFilter::Open)
                         .build();
-  EXPECT_EQ(late.parameters().params, (Pairs{{"project_id", ""},
-                                             {"cf_3", "~a"},
-                                             {"cf_1", "b"},
-                                             {"fixed_version.status", "open"},
-                                             {"is_private", "false"},
-                                             {"watcher_id", "4"}}));
+  EXPECT_EQ(late.parameters().params,
+            (Pairs{{"project_id", ""},
+                   {"cf_3", "~a"},
+                   {"cf_1", "b"},
+                   {"fixed_version.status", "open"},
+                   {"is_private", "false"},
+                   {"watcher_id", "4"}}));
   // Redmine reads its own comma lists for issue ids; other id lists are "|"-joined values.
   EXPECT_EQ(ListIssues::builder().issue_id({1, 2}).tracker_id({3, 4}).build().parameters().params,
             (Pairs{{"issue_id", "1,2"}, {"tracker_id", "3|4"}}));

@@ -16,7 +16,8 @@ struct IssuePriorityEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("IssuePriorityEssentials", json::field("id", &IssuePriorityEssentials::id),
+    return json::record("IssuePriorityEssentials",
+                        json::field("id", &IssuePriorityEssentials::id),
                         json::field("name", &IssuePriorityEssentials::name));
   }
 };
@@ -43,7 +44,8 @@ struct IssuePriority {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("IssuePriority", json::field("id", &IssuePriority::id),
+    return json::record("IssuePriority",
+                        json::field("id", &IssuePriority::id),
                         json::field("name", &IssuePriority::name),
                         json::field("is_default", &IssuePriority::is_default),
                         json::field("active", &IssuePriority::active));

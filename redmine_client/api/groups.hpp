@@ -14,7 +14,8 @@ struct GroupEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("GroupEssentials", json::field("id", &GroupEssentials::id),
+    return json::record("GroupEssentials",
+                        json::field("id", &GroupEssentials::id),
                         json::field("name", &GroupEssentials::name));
   }
 };

@@ -22,7 +22,8 @@ struct IssueCategory {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("IssueCategory", json::field("id", &IssueCategory::id),
+    return json::record("IssueCategory",
+                        json::field("id", &IssueCategory::id),
                         json::field("name", &IssueCategory::name),
                         json::field("project", &IssueCategory::project),
                         json::optional("assigned_to", &IssueCategory::assigned_to));

@@ -14,7 +14,8 @@ struct IssueCategoryEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("IssueCategoryEssentials", json::field("id", &IssueCategoryEssentials::id),
+    return json::record("IssueCategoryEssentials",
+                        json::field("id", &IssueCategoryEssentials::id),
                         json::field("name", &IssueCategoryEssentials::name));
   }
 };

@@ -24,7 +24,8 @@ struct AssigneeEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("AssigneeEssentials", json::field("id", &AssigneeEssentials::id),
+    return json::record("AssigneeEssentials",
+                        json::field("id", &AssigneeEssentials::id),
                         json::field("name", &AssigneeEssentials::name));
   }
 };

@@ -33,7 +33,8 @@ struct IssueChangeset {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("IssueChangeset", json::field("revision", &IssueChangeset::revision),
+    return json::record("IssueChangeset",
+                        json::field("revision", &IssueChangeset::revision),
                         json::field("user", &IssueChangeset::user),
                         json::field("comments", &IssueChangeset::comments),
                         json::field("committed_on", &IssueChangeset::committed_on).with<Rfc3339>());
@@ -46,7 +47,8 @@ enum class ChangePropertyType : std::uint8_t { Attr, Cf, Relation, Attachment };
 constexpr auto json_enum(ChangePropertyType) {
   namespace json = platform::json;
   using T = ChangePropertyType;
-  return json::enumeration("ChangePropertyType", json::variant(T::Attr, "Attr", "attr"),
+  return json::enumeration("ChangePropertyType",
+                           json::variant(T::Attr, "Attr", "attr"),
                            json::variant(T::Cf, "Cf", "cf"),
                            json::variant(T::Relation, "Relation", "relation"),
                            json::variant(T::Attachment, "Attachment", "attachment"));
@@ -61,7 +63,8 @@ struct JournalChange {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("JournalChange", json::field("name", &JournalChange::name),
+    return json::record("JournalChange",
+                        json::field("name", &JournalChange::name),
                         json::optional("old_value", &JournalChange::old_value),
                         json::optional("new_value", &JournalChange::new_value),
                         json::field("property", &JournalChange::property));
@@ -77,7 +80,8 @@ struct ChildIssue {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("ChildIssue", json::field("id", &ChildIssue::id),
+    return json::record("ChildIssue",
+                        json::field("id", &ChildIssue::id),
                         json::field("subject", &ChildIssue::subject),
                         json::field("tracker", &ChildIssue::tracker),
                         json::optional("children", &ChildIssue::children));
@@ -98,7 +102,8 @@ struct Journal {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("Journal", json::field("id", &Journal::id),
+    return json::record("Journal",
+                        json::field("id", &Journal::id),
                         json::field("user", &Journal::user),
                         json::optional("notes", &Journal::notes),
                         json::field("private_notes", &Journal::private_notes),
@@ -146,30 +151,38 @@ struct Issue {
   static constexpr auto json_record() {
     namespace json = platform::json;
     using I = Issue;
-    return json::record(
-        "Issue", json::field("id", &I::id), json::optional("parent", &I::parent),
-        json::field("project", &I::project), json::field("tracker", &I::tracker),
-        json::field("status", &I::status), json::field("priority", &I::priority),
-        json::field("author", &I::author), json::optional("assigned_to", &I::assigned_to),
-        json::optional("category", &I::category),
-        json::optional("fixed_version", &I::version).named("version"),
-        json::optional("subject", &I::subject), json::optional("description", &I::description),
-        json::optional("is_private", &I::is_private),
-        json::optional("start_date", &I::start_date).with<DateText>(),
-        json::optional("due_date", &I::due_date).with<DateText>(),
-        json::field("closed_on", &I::closed_on).with<Rfc3339>(),
-        json::field("done_ratio", &I::done_ratio),
-        json::optional("custom_fields", &I::custom_fields),
-        json::optional("estimated_hours", &I::estimated_hours),
-        json::field("created_on", &I::created_on).with<Rfc3339>(),
-        json::field("updated_on", &I::updated_on).with<Rfc3339>(),
-        json::optional("attachments", &I::attachments), json::optional("relations", &I::relations),
-        json::optional("changesets", &I::changesets), json::optional("journals", &I::journals),
-        json::optional("children", &I::children), json::optional("watchers", &I::watchers),
-        json::optional("allowed_statuses", &I::allowed_statuses),
-        json::optional("spent_hours", &I::spent_hours),
-        json::optional("total_spent_hours", &I::total_spent_hours),
-        json::optional("total_estimated_hours", &I::total_estimated_hours));
+    return json::record("Issue",
+                        json::field("id", &I::id),
+                        json::optional("parent", &I::parent),
+                        json::field("project", &I::project),
+                        json::field("tracker", &I::tracker),
+                        json::field("status", &I::status),
+                        json::field("priority", &I::priority),
+                        json::field("author", &I::author),
+                        json::optional("assigned_to", &I::assigned_to),
+                        json::optional("category", &I::category),
+                        json::optional("fixed_version", &I::version).named("version"),
+                        json::optional("subject", &I::subject),
+                        json::optional("description", &I::description),
+                        json::optional("is_private", &I::is_private),
+                        json::optional("start_date", &I::start_date).with<DateText>(),
+                        json::optional("due_date", &I::due_date).with<DateText>(),
+                        json::field("closed_on", &I::closed_on).with<Rfc3339>(),
+                        json::field("done_ratio", &I::done_ratio),
+                        json::optional("custom_fields", &I::custom_fields),
+                        json::optional("estimated_hours", &I::estimated_hours),
+                        json::field("created_on", &I::created_on).with<Rfc3339>(),
+                        json::field("updated_on", &I::updated_on).with<Rfc3339>(),
+                        json::optional("attachments", &I::attachments),
+                        json::optional("relations", &I::relations),
+                        json::optional("changesets", &I::changesets),
+                        json::optional("journals", &I::journals),
+                        json::optional("children", &I::children),
+                        json::optional("watchers", &I::watchers),
+                        json::optional("allowed_statuses", &I::allowed_statuses),
+                        json::optional("spent_hours", &I::spent_hours),
+                        json::optional("total_spent_hours", &I::total_spent_hours),
+                        json::optional("total_estimated_hours", &I::total_estimated_hours));
   }
 };
 

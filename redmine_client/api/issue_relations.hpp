@@ -23,7 +23,8 @@ enum class IssueRelationType : std::uint8_t {
 constexpr auto json_enum(IssueRelationType) {
   namespace json = platform::json;
   using T = IssueRelationType;
-  return json::enumeration("IssueRelationType", json::variant(T::Relates, "Relates", "relates"),
+  return json::enumeration("IssueRelationType",
+                           json::variant(T::Relates, "Relates", "relates"),
                            json::variant(T::Duplicates, "Duplicates", "duplicates"),
                            json::variant(T::Duplicated, "Duplicated", "duplicated"),
                            json::variant(T::Blocks, "Blocks", "blocks"),
@@ -44,7 +45,8 @@ struct IssueRelation {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("IssueRelation", json::field("id", &IssueRelation::id),
+    return json::record("IssueRelation",
+                        json::field("id", &IssueRelation::id),
                         json::field("issue_id", &IssueRelation::issue_id),
                         json::field("issue_to_id", &IssueRelation::issue_to_id),
                         json::field("relation_type", &IssueRelation::relation_type),

@@ -18,7 +18,8 @@ struct IssueStatusEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("IssueStatusEssentials", json::field("id", &IssueStatusEssentials::id),
+    return json::record("IssueStatusEssentials",
+                        json::field("id", &IssueStatusEssentials::id),
                         json::optional("is_closed", &IssueStatusEssentials::is_closed),
                         json::field("name", &IssueStatusEssentials::name));
   }
@@ -33,7 +34,8 @@ struct IssueStatus {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("IssueStatus", json::field("id", &IssueStatus::id),
+    return json::record("IssueStatus",
+                        json::field("id", &IssueStatus::id),
                         json::field("name", &IssueStatus::name),
                         json::optional("description", &IssueStatus::description),
                         json::field("is_closed", &IssueStatus::is_closed));

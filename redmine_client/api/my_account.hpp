@@ -35,9 +35,13 @@ struct MyAccount {
     namespace json = platform::json;
     using A = MyAccount;
     return json::record(
-        "MyAccount", json::field("id", &A::id), json::field("login", &A::login),
-        json::field("admin", &A::admin), json::field("firstname", &A::firstname),
-        json::field("lastname", &A::lastname), json::optional("mail", &A::mail),
+        "MyAccount",
+        json::field("id", &A::id),
+        json::field("login", &A::login),
+        json::field("admin", &A::admin),
+        json::field("firstname", &A::firstname),
+        json::field("lastname", &A::lastname),
+        json::optional("mail", &A::mail),
         json::field("created_on", &A::created_on).with<Rfc3339>(),
         json::field("last_login_on", &A::last_login_on).with<Rfc3339>(),
         json::field("api_key", &A::api_key).masked(),

@@ -14,7 +14,8 @@ struct ProjectEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("ProjectEssentials", json::field("id", &ProjectEssentials::id),
+    return json::record("ProjectEssentials",
+                        json::field("id", &ProjectEssentials::id),
                         json::field("name", &ProjectEssentials::name));
   }
 };

@@ -24,7 +24,8 @@ struct ProjectMembership {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("ProjectMembership", json::field("id", &ProjectMembership::id),
+    return json::record("ProjectMembership",
+                        json::field("id", &ProjectMembership::id),
                         json::field("project", &ProjectMembership::project),
                         json::optional("user", &ProjectMembership::user),
                         json::optional("group", &ProjectMembership::group),

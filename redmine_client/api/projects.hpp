@@ -44,8 +44,8 @@ struct Module {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("Module", json::field("id", &Module::id),
-                        json::field("name", &Module::name));
+    return json::record(
+        "Module", json::field("id", &Module::id), json::field("name", &Module::name));
   }
 };
 
@@ -79,9 +79,13 @@ struct Project {
     namespace json = platform::json;
     using P = Project;
     return json::record(
-        "Project", json::field("id", &P::id), json::field("name", &P::name),
-        json::field("identifier", &P::identifier), json::optional("description", &P::description),
-        json::optional("homepage", &P::homepage), json::optional("is_public", &P::is_public),
+        "Project",
+        json::field("id", &P::id),
+        json::field("name", &P::name),
+        json::field("identifier", &P::identifier),
+        json::optional("description", &P::description),
+        json::optional("homepage", &P::homepage),
+        json::optional("is_public", &P::is_public),
         json::optional("parent", &P::parent),
         json::optional("inherit_members", &P::inherit_members),
         json::optional("default_assignee", &P::default_assignee),

@@ -111,13 +111,15 @@ TEST(RealRedmineReads, AProjectWithEveryInclude) {
             (std::vector<std::string>{"Kunde", "Umgebung"}));
   EXPECT_FALSE(custom_fields.project.trackers);
 
-  const auto all = redmine.json_response_body(
-      projects::GetProject::builder()
-          .project_id_or_name(std::to_string(custom_fields.project.id))
-          .include({ProjectInclude::Trackers, ProjectInclude::IssueCategories,
-                    ProjectInclude::EnabledModules, ProjectInclude::TimeEntryActivities,
-                    ProjectInclude::IssueCustomFields})
-          .build());
+  const auto all =
+      redmine.json_response_body(projects::GetProject::builder()
+                                     .project_id_or_name(std::to_string(custom_fields.project.id))
+                                     .include({ProjectInclude::Trackers,
+                                               ProjectInclude::IssueCategories,
+                                               ProjectInclude::EnabledModules,
+                                               ProjectInclude::TimeEntryActivities,
+                                               ProjectInclude::IssueCustomFields})
+                                     .build());
   ASSERT_TRUE(all.project.trackers);
   EXPECT_THAT(names(*all.project.trackers), Contains("Inbox"));
   ASSERT_TRUE(all.project.issue_categories);
@@ -137,8 +139,8 @@ TEST(RealRedmineReads, TrackersStatusesPrioritiesAndCategories) {
   }
   const auto priorities =
       redmine.json_response_body(enumerations::ListIssuePriorities{}).issue_priorities;
-  EXPECT_EQ(std::count_if(priorities.begin(), priorities.end(),
-                          [](const auto& p) { return p.is_default; }),
+  EXPECT_EQ(std::count_if(
+                priorities.begin(), priorities.end(), [](const auto& p) { return p.is_default; }),
             1);
   const auto categories =
       redmine.json_response_body(issue_categories::ListIssueCategories::builder()
@@ -246,9 +248,10 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
   const std::string description = "Erste Zeile\r\nZweite Zeile mit Umlaut ä";
 
   // An attachment rides along through an upload token.
-  const auto upload =
-      redmine.rest(Method::Post, "uploads.json", QueryParams{{{"filename", "report.txt"}}},
-                   platform::http::Body{"application/octet-stream", "report"});
+  const auto upload = redmine.rest(Method::Post,
+                                   "uploads.json",
+                                   QueryParams{{{"filename", "report.txt"}}},
+                                   platform::http::Body{"application/octet-stream", "report"});
   const std::string token = platform::json::parse(upload.body)["upload"]["token"];
 
   const Issue created =
@@ -278,7 +281,9 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
       CreateIssue::builder().project_id(project.id).subject("Kind").parent_issue_id(id).build());
   const std::uint64_t related =
       create(redmine, CreateIssue::builder().project_id(project.id).subject("Verwandt").build());
-  redmine.rest(Method::Post, fmt::format("issues/{}/relations.json", id), {},
+  redmine.rest(Method::Post,
+               fmt::format("issues/{}/relations.json", id),
+               {},
                platform::http::Body{
                    "application/json",
                    fmt::format(R"({{"relation":{{"issue_to_id":{},"relation_type":"relates"}}}})",
@@ -287,11 +292,15 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
   const std::string note = "Neuer Stand\r\nnoch eine Zeile";
   redmine.ignore_response_body(UpdateIssue::builder().id(id).notes(note).build());
 
-  const Issue issue =
-      load(redmine, id,
-           {IssueInclude::Children, IssueInclude::Attachments, IssueInclude::Relations,
-            IssueInclude::Changesets, IssueInclude::Journals, IssueInclude::Watchers,
-            IssueInclude::AllowedStatuses});
+  const Issue issue = load(redmine,
+                           id,
+                           {IssueInclude::Children,
+                            IssueInclude::Attachments,
+                            IssueInclude::Relations,
+                            IssueInclude::Changesets,
+                            IssueInclude::Journals,
+                            IssueInclude::Watchers,
+                            IssueInclude::AllowedStatuses});
   EXPECT_EQ(issue.subject, subject);
   EXPECT_EQ(issue.is_private, true);
   EXPECT_EQ(issue.tracker.id, tracker);
@@ -323,7 +332,8 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
   ASSERT_TRUE(issue.relations);
   EXPECT_EQ(issue.relations->at(0).relation_type, issue_relations::IssueRelationType::Relates);
   ASSERT_TRUE(issue.journals);
-  const auto latest = std::find_if(issue.journals->rbegin(), issue.journals->rend(),
+  const auto latest = std::find_if(issue.journals->rbegin(),
+                                   issue.journals->rend(),
                                    [](const auto& j) { return j.notes.has_value(); });
   ASSERT_NE(latest, issue.journals->rend());
   EXPECT_EQ(latest->notes, note);
@@ -337,7 +347,8 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
           .project_id({project.id})
           .tracker_id({tracker})
           .status_id({issues::IssueStatusFilter::Kind::TheseStatuses,
-                      {id_named(statuses, "Neu"), id_named(statuses, "Angebotsphase"),
+                      {id_named(statuses, "Neu"),
+                       id_named(statuses, "Angebotsphase"),
                        id_named(statuses, "Umsetzungsphase")}})
           .subject({StringFieldFilter::Kind::ExactMatch, subject})
           .author({issues::UserFilter::Kind::Me, {}})

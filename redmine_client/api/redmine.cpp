@@ -24,13 +24,14 @@ struct Utf8Fault {
 
   std::string display() const {
     if (error_len) {
-      return fmt::format("invalid utf-8 sequence of {} bytes from index {}", *error_len,
-                         valid_up_to);
+      return fmt::format(
+          "invalid utf-8 sequence of {} bytes from index {}", *error_len, valid_up_to);
     }
     return fmt::format("incomplete utf-8 byte sequence from index {}", valid_up_to);
   }
   std::string debug() const {
-    return fmt::format("Utf8Error {{ valid_up_to: {}, error_len: {} }}", valid_up_to,
+    return fmt::format("Utf8Error {{ valid_up_to: {}, error_len: {} }}",
+                       valid_up_to,
                        error_len ? fmt::format("Some({})", *error_len) : std::string("None"));
   }
 };
@@ -213,8 +214,8 @@ Redmine Redmine::from_env(platform::http::Client client) {
 Redmine Redmine::from_env(platform::http::Client client,
                           const platform::env::Environment& environment) {
   EnvOptions options = read_env_options(environment);
-  return Redmine(std::move(client), std::move(*options.redmine_url),
-                 std::move(options.redmine_api_key));
+  return Redmine(
+      std::move(client), std::move(*options.redmine_url), std::move(options.redmine_api_key));
 }
 
 RestAnswer Redmine::rest(Method method, std::string_view endpoint, QueryParams parameters,
@@ -229,7 +230,8 @@ RestAnswer Redmine::rest(Method method, std::string_view endpoint, QueryParams p
   platform::url::set_query_pairs(url, parameters.params);
   const std::string_view method_text = platform::http::method_name(method);
 
-  FERRY_LOG_FIELDS(Level::Debug, k_log_target,
+  FERRY_LOG_FIELDS(Level::Debug,
+                   k_log_target,
                    {{"url", url.display()}, {"method", std::string(method_text)}},
                    "Calling redmine");
 
@@ -240,9 +242,12 @@ RestAnswer Redmine::rest(Method method, std::string_view endpoint, QueryParams p
       if (check_utf8(body->bytes)) {
         FERRY_LOG_TRACE(k_log_target,
                         "Request body (Content-Type: {}) could not be parsed as UTF-8:\n{}",
-                        body->media_type, byte_list(body->bytes));
+                        body->media_type,
+                        byte_list(body->bytes));
       } else {
-        FERRY_LOG_TRACE(k_log_target, "Request body (Content-Type: {}):\n{}", body->media_type,
+        FERRY_LOG_TRACE(k_log_target,
+                        "Request body (Content-Type: {}):\n{}",
+                        body->media_type,
                         loggable_body(body->bytes));
       }
     }
@@ -255,9 +260,11 @@ RestAnswer Redmine::rest(Method method, std::string_view endpoint, QueryParams p
   } catch (const platform::http::Error& e) {
     // A failure while reading the answer is reported without a log line of its own.
     if (e.kind() != platform::http::Error::Kind::Receive) {
-      FERRY_LOG_FIELDS(Level::Error, k_log_target,
+      FERRY_LOG_FIELDS(Level::Error,
+                       k_log_target,
                        {{"url", url.display()}, {"method", std::string(method_text)}},
-                       "Redmine send error: {}", e.debug());
+                       "Redmine send error: {}",
+                       e.debug());
     }
     throw Error::http_client(platform::share(e));
   }
@@ -267,7 +274,8 @@ RestAnswer Redmine::rest(Method method, std::string_view endpoint, QueryParams p
     if (fault) {
       FERRY_LOG_TRACE(k_log_target,
                       "Response body that could not be parsed as utf8 because of {}:\n{}",
-                      fault->display(), byte_string(loggable_body(response.body)));
+                      fault->display(),
+                      byte_string(loggable_body(response.body)));
     } else {
       FERRY_LOG_TRACE(k_log_target, "Response body:\n{}", loggable_body(response.body));
     }
@@ -281,10 +289,13 @@ RestAnswer Redmine::rest(Method method, std::string_view endpoint, QueryParams p
       }
       return fmt::format("Ok({})", platform::debug::quote(loggable_body(response.body)));
     };
-    FERRY_LOG_FIELDS(Level::Error, k_log_target,
+    FERRY_LOG_FIELDS(Level::Error,
+                     k_log_target,
                      {{"url", url.display()}, {"method", std::string(method_text)}},
                      "Redmine status error ({}): {} response: {}",
-                     status < 500 ? "client error" : "server error", status, body_debug());
+                     status < 500 ? "client error" : "server error",
+                     status,
+                     body_debug());
     throw Error::http_error_response(status);
   }
   return RestAnswer{status, std::move(response.body)};
@@ -386,11 +397,13 @@ void log_parsed(const std::string& pretty) {
 }
 
 void log_parsed_page(const std::string& items, std::uint64_t total_count, std::uint64_t offset) {
-  FERRY_LOG_FIELDS(Level::Trace, k_log_target,
+  FERRY_LOG_FIELDS(Level::Trace,
+                   k_log_target,
                    {{"total_count", std::to_string(total_count)},
                     {"offset", std::to_string(offset)},
                     {"limit", std::to_string(k_page_limit)}},
-                   "Parsed response body:\n{}", items);
+                   "Parsed response body:\n{}",
+                   items);
 }
 
 } // namespace detail

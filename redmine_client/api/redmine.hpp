@@ -144,13 +144,15 @@ template <class E>
 std::vector<typename E::Item> Redmine::json_response_body_all_pages(const E& endpoint) const {
   using Item = typename E::Item;
   std::vector<Item> all;
-  fetch_pages(endpoint, endpoint.response_wrapper_key(),
+  fetch_pages(endpoint,
+              endpoint.response_wrapper_key(),
               [&](const nlohmann::json& items, std::uint64_t total_count, std::uint64_t offset) {
                 auto page = detail::read_value<std::vector<Item>>(items);
                 if (platform::log::enabled(platform::log::Level::Trace, k_log_target)) {
                   detail::log_parsed_page(platform::debug::to_string(page), total_count, offset);
                 }
-                all.insert(all.end(), std::make_move_iterator(page.begin()),
+                all.insert(all.end(),
+                           std::make_move_iterator(page.begin()),
                            std::make_move_iterator(page.end()));
               });
   return all;

@@ -1,7 +1,6 @@
-#include "redmine_client/api/redmine.hpp"
-
 #include "platform/log/log.hpp"
 #include "redmine_client/api/my_account.hpp"
+#include "redmine_client/api/redmine.hpp"
 #include "redmine_client/tests/support.hpp"
 
 #include <gmock/gmock.h>
@@ -45,10 +44,10 @@ platform::http::Client client() {
 }
 
 TEST(FromEnv, ReadsBothVariablesInAnyCase) {
-  const Redmine redmine =
-      Redmine::from_env(client(), Environment{{"redmine_URL", "https://r.example/redmine/"},
-                                              {"REDMINE_API_KEY", ""},
-                                              {"OTHER", "x"}});
+  const Redmine redmine = Redmine::from_env(
+      client(),
+      Environment{
+          {"redmine_URL", "https://r.example/redmine/"}, {"REDMINE_API_KEY", ""}, {"OTHER", "x"}});
   EXPECT_EQ(redmine.redmine_url().href(), "https://r.example/redmine/");
   EXPECT_EQ(platform::debug::to_string(redmine),
             R"(Redmine { redmine_url: Url("https://r.example/redmine/"), api_key: *** })");
@@ -61,13 +60,17 @@ TEST(FromEnv, Failures) {
     std::string display;
   };
   const Case cases[] = {
-      {"only the url", Environment{{"REDMINE_URL", "https://r.example/"}},
+      {"only the url",
+       Environment{{"REDMINE_URL", "https://r.example/"}},
        "error when reading environment variables: missing value for field redmine_api_key"},
-      {"nothing", Environment{},
+      {"nothing",
+       Environment{},
        "error when reading environment variables: missing value for field redmine_api_key"},
-      {"only the key", Environment{{"REDMINE_API_KEY", "k"}},
+      {"only the key",
+       Environment{{"REDMINE_API_KEY", "k"}},
        "error when reading environment variables: missing value for field redmine_url"},
-      {"bare host", Environment{{"REDMINE_API_KEY", "k"}, {"REDMINE_URL", "redmine.example"}},
+      {"bare host",
+       Environment{{"REDMINE_API_KEY", "k"}, {"REDMINE_URL", "redmine.example"}},
        "error when reading environment variables: relative URL without a base"},
       {"both spellings",
        Environment{{"REDMINE_API_KEY", "k"},
@@ -99,8 +102,8 @@ TEST(Rest, ResolvesBelowThePrefixEncodesTheQueryAndSendsTheKey) {
   FakeServer server;
   server.route("GET", "/redmine/issues.json", [](const auto&) { return Reply::json(200, "{}"); });
   server.route("GET", "/issues.json", [](const auto&) { return Reply::json(200, "{}"); });
-  server.route("GET", "/redmine/my/account.json",
-               [](const auto&) { return Reply::json(200, "{}"); });
+  server.route(
+      "GET", "/redmine/my/account.json", [](const auto&) { return Reply::json(200, "{}"); });
 
   const Redmine with_slash = redmine_at(server.url("/redmine/"));
   QueryParams params;
@@ -125,7 +128,9 @@ TEST(Rest, SendsTheBodyWithItsMediaTypeAndLogsIt) {
   server.enqueue("POST", "/issues.json", Reply::json(201, R"({"issue":{}})"));
   const Redmine redmine = redmine_at(server.base_url());
   CaptureForTest capture("trace");
-  redmine.rest(Method::Post, "issues.json", {},
+  redmine.rest(Method::Post,
+               "issues.json",
+               {},
                platform::http::Body{"application/json", R"({"issue":{"project_id":1}})"});
 
   const auto requests = server.requests();
@@ -155,8 +160,9 @@ TEST(Rest, NonUtf8BodiesAreLoggedAsBytes) {
   ASSERT_EQ(traces.size(), 2u);
   EXPECT_EQ(traces[0].message,
             "Request body (Content-Type: application/json) could not be parsed as UTF-8:\n[195]");
-  EXPECT_EQ(traces[1].message, "Response body that could not be parsed as utf8 because of invalid "
-                               "utf-8 sequence of 1 bytes from index 1:\nb\"a\\xff\\\"b\"");
+  EXPECT_EQ(traces[1].message,
+            "Response body that could not be parsed as utf8 because of invalid "
+            "utf-8 sequence of 1 bytes from index 1:\nb\"a\\xff\\\"b\"");
 }
 
 TEST(Rest, ErrorStatusesAreLoggedAndReturned) {
@@ -167,12 +173,16 @@ TEST(Rest, ErrorStatusesAreLoggedAndReturned) {
     std::string display;
   };
   const Case cases[] = {
-      {404, "", "Redmine status error (client error): 404 response: Ok(\"\")",
+      {404,
+       "",
+       "Redmine status error (client error): 404 response: Ok(\"\")",
        "HTTP Error response: 404 Not Found"},
-      {422, R"({"errors":["Subject cannot be blank"]})",
+      {422,
+       R"({"errors":["Subject cannot be blank"]})",
        R"(Redmine status error (client error): 422 response: Ok("{\"errors\":[\"Subject cannot be blank\"]}"))",
        "HTTP Error response: 422 Unprocessable Entity"},
-      {503, "\xfe",
+      {503,
+       "\xfe",
        "Redmine status error (server error): 503 response: "
        "Err(Utf8Error { valid_up_to: 0, error_len: Some(1) })",
        "HTTP Error response: 503 Service Unavailable"},
@@ -200,8 +210,8 @@ TEST(Rest, ErrorStatusesAreLoggedAndReturned) {
 TEST(Rest, OtherStatusesAreSuccessAndRedirectsAreNotFollowed) {
   FakeServer server;
   server.enqueue("PUT", "/issues/1.json", Reply::empty(204));
-  server.enqueue("GET", "/old.json",
-                 Reply::empty(302).header("Location", server.url("/elsewhere.json")));
+  server.enqueue(
+      "GET", "/old.json", Reply::empty(302).header("Location", server.url("/elsewhere.json")));
   const Redmine redmine = redmine_at(server.base_url());
   EXPECT_EQ(redmine.rest(Method::Put, "issues/1.json", {}, std::nullopt).status, 204);
   EXPECT_EQ(redmine.rest(Method::Get, "old.json", {}, std::nullopt).status, 302);
@@ -255,9 +265,11 @@ TEST(Rest, TheAccountKeyIsMaskedAtAnyDepthInTheLoggedBody) {
       R"({"user":{"id":1,"api_key":"0123abcd","custom":[{"api_key":"deep-secret"}]}})";
   server.enqueue("GET", "/my/account.json", Reply::json(200, body));
   server.enqueue("GET", "/broken.json", Reply::json(200, R"({"api_key":"half-)"));
-  server.enqueue("GET", "/deep.json",
-                 Reply::json(200, R"({"api_key":"deep-key","x":)" + std::string(100000, '[') +
-                                      std::string(100000, ']') + "}"));
+  server.enqueue("GET",
+                 "/deep.json",
+                 Reply::json(200,
+                             R"({"api_key":"deep-key","x":)" + std::string(100000, '[') +
+                                 std::string(100000, ']') + "}"));
   const Redmine redmine = redmine_at(server.base_url());
   CaptureForTest capture("trace");
   EXPECT_EQ(redmine.rest(Method::Get, "my/account.json", {}, std::nullopt).body, body);

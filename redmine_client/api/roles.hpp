@@ -17,7 +17,8 @@ struct RoleEssentials {
   static constexpr auto json_record() {
     namespace json = platform::json;
     return json::record(
-        "RoleEssentials", json::field("id", &RoleEssentials::id),
+        "RoleEssentials",
+        json::field("id", &RoleEssentials::id),
         json::field("name", &RoleEssentials::name),
         json::optional("inherited", &RoleEssentials::inherited).may_end_array_early());
   }

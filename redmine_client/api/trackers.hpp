@@ -18,7 +18,8 @@ struct TrackerEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("TrackerEssentials", json::field("id", &TrackerEssentials::id),
+    return json::record("TrackerEssentials",
+                        json::field("id", &TrackerEssentials::id),
                         json::field("name", &TrackerEssentials::name));
   }
 };
@@ -33,7 +34,8 @@ struct Tracker {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("Tracker", json::field("id", &Tracker::id),
+    return json::record("Tracker",
+                        json::field("id", &Tracker::id),
                         json::field("name", &Tracker::name),
                         json::field("default_status", &Tracker::default_status),
                         json::optional("description", &Tracker::description),

@@ -17,7 +17,8 @@ struct UserEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("UserEssentials", json::field("id", &UserEssentials::id),
+    return json::record("UserEssentials",
+                        json::field("id", &UserEssentials::id),
                         json::field("name", &UserEssentials::name));
   }
 };

@@ -14,7 +14,8 @@ struct VersionEssentials {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record("VersionEssentials", json::field("id", &VersionEssentials::id),
+    return json::record("VersionEssentials",
+                        json::field("id", &VersionEssentials::id),
                         json::field("name", &VersionEssentials::name));
   }
 };

@@ -29,8 +29,8 @@ inline api::Redmine redmine_at(const std::string& base_url) {
   using namespace std::chrono_literals;
   platform::http::ClientOptions options;
   options.timeout = 10s;
-  return api::Redmine(platform::http::Client(options), platform::url::Url::parse(base_url),
-                      "secret-key");
+  return api::Redmine(
+      platform::http::Client(options), platform::url::Url::parse(base_url), "secret-key");
 }
 
 } // namespace redmine_client::testing

@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const auto report = composer_reports::read_report(text);
     std::string out;
-    ferrycat::composer::write_outdated_as_markup(out, ferrycat::markup::MarkupFormat::Textile,
-                                                 report);
-    ferrycat::composer::write_outdated_as_markup(out, ferrycat::markup::MarkupFormat::Markdown,
-                                                 report);
+    ferrycat::composer::write_outdated_as_markup(
+        out, ferrycat::markup::MarkupFormat::Textile, report);
+    ferrycat::composer::write_outdated_as_markup(
+        out, ferrycat::markup::MarkupFormat::Markdown, report);
   } catch (const platform::json::Error&) {
   }
   return 0;

@@ -21,7 +21,11 @@ std::string write(MarkupFormat format, const ComposerOutdatedData& report) {
 TEST(ComposerOutdatedMarkup, WritesEveryPackageInReportOrder) {
   const ComposerOutdatedData report{{
       {"zeta/z", "1.0.0", "1.2.0", UpdateRequirement::SemverSafeUpdate, "Z", std::nullopt},
-      {"acme/odd|name", "2.0", "3.0", UpdateRequirement::UpdatePossible, std::nullopt,
+      {"acme/odd|name",
+       "2.0",
+       "3.0",
+       UpdateRequirement::UpdatePossible,
+       std::nullopt,
        "abandoned | use x"},
       {"psr/log", "3.0.0", "3.0.0", UpdateRequirement::UpToDate, "", ""},
   }};

@@ -1,12 +1,11 @@
 #include "src/content_select/content_select.hpp"
 
-#include "src/content_select/report.hpp"
-
 #include "platform/fs/fs.hpp"
 #include "platform/http/client.hpp"
 #include "platform/json/error.hpp"
 #include "platform/log/log.hpp"
 #include "platform/utf8/utf8.hpp"
+#include "src/content_select/report.hpp"
 
 #include <fmt/format.h>
 
@@ -179,8 +178,8 @@ Outcome run_content_select(const options::ContentSelectOptions& options,
   }
 
   const std::vector<Mailing> listed = decode_mailings(response.body);
-  FERRY_LOG_DEBUG(k_target, "Found mailings in response:\n{}",
-                  platform::debug::to_pretty_string(listed));
+  FERRY_LOG_DEBUG(
+      k_target, "Found mailings in response:\n{}", platform::debug::to_pretty_string(listed));
   // The last of several mailings with one id counts.
   std::map<std::uint64_t, Mailing> current;
   for (const Mailing& mailing : listed) {
@@ -205,7 +204,9 @@ Outcome run_content_select(const options::ContentSelectOptions& options,
       if (is_due(sightings, now, max_age)) {
         std::string text =
             issue_text(frame, id, sightings, listed_now->second, max_age, local_offset);
-        FERRY_LOG_INFO(k_target, "Found mailing {} first seen at {}", id,
+        FERRY_LOG_INFO(k_target,
+                       "Found mailing {} first seen at {}",
+                       id,
                        local_time_text(first_seen_at(sightings), local_offset));
         reports.push_back(
             Report{id, fmt::format("{} - {}", redmine.issue_subject, id), std::move(text)});

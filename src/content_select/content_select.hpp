@@ -1,13 +1,12 @@
 #pragma once
 
-#include "src/content_select/mailing.hpp"
-#include "src/options/content_select_options.hpp"
-#include "src/options/redmine_options.hpp"
-
 #include "platform/env/environment.hpp"
 #include "platform/error/error.hpp"
 #include "platform/time/time.hpp"
 #include "platform/url/url.hpp"
+#include "src/content_select/mailing.hpp"
+#include "src/options/content_select_options.hpp"
+#include "src/options/redmine_options.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,18 +1,17 @@
-#include "src/content_select/content_select.hpp"
-
-#include "tests/support/fake_server/fake_server.hpp"
-
 #include "platform/fs/fs.hpp"
 #include "platform/http/error.hpp"
 #include "platform/json/error.hpp"
 #include "platform/log/log.hpp"
+#include "src/content_select/content_select.hpp"
+#include "tests/support/fake_server/fake_server.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -86,8 +85,9 @@ protected:
 TEST_F(ContentSelectRun, FirstRunRecordsEveryMailingAndReportsNothing) {
   answer(200, "[" + mailing_json(10, "b") + "," + mailing_json(9, "a") + "]");
   EXPECT_TRUE(reports().empty());
-  EXPECT_EQ(state(), R"({"mailings":{"9":[)" + sighting_json(k_now, 9, "a") + R"(],"10":[)" +
-                         sighting_json(k_now, 10, "b") + "]}}");
+  EXPECT_EQ(state(),
+            R"({"mailings":{"9":[)" + sighting_json(k_now, 9, "a") + R"(],"10":[)" +
+                sighting_json(k_now, 10, "b") + "]}}");
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -109,8 +109,9 @@ TEST_F(ContentSelectRun, LaterRunReportsDueMailingsKeepsListedOnesAndDropsTheRes
               R"("8":[)" +
               sighting_json("2025-03-08 11:00:00.0 +00:00:00", 8, "recent") + "]}}");
   // Id 7 twice: the later one is the current mailing.
-  answer(200, "[" + mailing_json(7, "stale") + "," + mailing_json(8, "recent") + "," +
-                  mailing_json(11, "new") + "," + mailing_json(7, "now") + "]");
+  answer(200,
+         "[" + mailing_json(7, "stale") + "," + mailing_json(8, "recent") + "," +
+             mailing_json(11, "new") + "," + mailing_json(7, "now") + "]");
   const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                     std::filesystem::perms::group_read;
   std::filesystem::permissions(options.state_file, mode);
@@ -134,8 +135,9 @@ TEST_F(ContentSelectRun, LaterRunReportsDueMailingsKeepsListedOnesAndDropsTheRes
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("stale"), std::string::npos);
-  EXPECT_EQ(log.lines(), std::vector<std::string>{
-                             "INFO ferrycat: Found mailing 7 first seen at 2025-03-06 13:00:00"});
+  EXPECT_EQ(
+      log.lines(),
+      std::vector<std::string>{"INFO ferrycat: Found mailing 7 first seen at 2025-03-06 13:00:00"});
 
   EXPECT_EQ(state(),
             R"({"mailings":{"7":[)" + sighting_json("2025-03-06 12:00:00.0 +00:00:00", 7, "first") +
@@ -173,8 +175,9 @@ TEST_F(ContentSelectRun, NoContentRemovesTheStateFile) {
   EXPECT_FALSE(std::filesystem::exists(options.state_file));
   // Without a state file there is nothing to remove.
   EXPECT_TRUE(reports().empty());
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"INFO ferrycat: All mailings have been sent",
-                                                   "INFO ferrycat: All mailings have been sent"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"INFO ferrycat: All mailings have been sent",
+                                      "INFO ferrycat: All mailings have been sent"}));
 }
 
 TEST_F(ContentSelectRun, StatusOutsideSuccessEndsAtOnceAndLeavesTheStateAlone) {
@@ -317,7 +320,9 @@ TEST_F(ContentSelectRun, TransportFailureEndsTheRunWithTheClientError) {
   }
   EXPECT_NE(error_of<platform::http::Error>([&] {
               cs::run_content_select(
-                  options, redmine, clock,
+                  options,
+                  redmine,
+                  clock,
                   {{"CONTENT_SELECT_API_KEY", "k"}, {"CONTENT_SELECT_API_URL", url}});
             }).find("Connect"),
             std::string::npos);

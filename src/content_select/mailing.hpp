@@ -1,11 +1,10 @@
 #pragma once
 
-#include "src/options/content_select_options.hpp"
-
 #include "platform/debug/debug.hpp"
 #include "platform/json/json.hpp"
 #include "platform/json/value.hpp"
 #include "platform/time/time.hpp"
+#include "src/options/content_select_options.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -59,9 +58,11 @@ struct Mailing {
 
   static constexpr auto json_record() {
     namespace json = platform::json;
-    return json::record(
-        "Mailing", json::field("id", &Mailing::id), json::field("type", &Mailing::type),
-        json::field("status", &Mailing::status), json::rest("rest", &Mailing::rest));
+    return json::record("Mailing",
+                        json::field("id", &Mailing::id),
+                        json::field("type", &Mailing::type),
+                        json::field("status", &Mailing::status),
+                        json::rest("rest", &Mailing::rest));
   }
 };
 

@@ -1,6 +1,5 @@
-#include "src/content_select/mailing.hpp"
-
 #include "platform/json/error.hpp"
+#include "src/content_select/mailing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +38,20 @@ TEST(Mailing, ReadsTheThreeFieldsAndKeepsEveryOtherKey) {
   EXPECT_EQ(mailings[0].rest,
             nlohmann::json::parse(R"({"alpha":"x","zeta":[1,{"a":2,"b":null}]})"));
   // Own keys first, then the kept ones in byte order, nested objects sorted too.
-  EXPECT_EQ(cs::write_mailing_pretty(mailings[0]), "{\n"
-                                                   "  \"id\": 7,\n"
-                                                   "  \"type\": \"TOC\",\n"
-                                                   "  \"status\": \"NOT_SENT\",\n"
-                                                   "  \"alpha\": \"x\",\n"
-                                                   "  \"zeta\": [\n"
-                                                   "    1,\n"
-                                                   "    {\n"
-                                                   "      \"a\": 2,\n"
-                                                   "      \"b\": null\n"
-                                                   "    }\n"
-                                                   "  ]\n"
-                                                   "}");
+  EXPECT_EQ(cs::write_mailing_pretty(mailings[0]),
+            "{\n"
+            "  \"id\": 7,\n"
+            "  \"type\": \"TOC\",\n"
+            "  \"status\": \"NOT_SENT\",\n"
+            "  \"alpha\": \"x\",\n"
+            "  \"zeta\": [\n"
+            "    1,\n"
+            "    {\n"
+            "      \"a\": 2,\n"
+            "      \"b\": null\n"
+            "    }\n"
+            "  ]\n"
+            "}");
   EXPECT_EQ(
       platform::debug::to_string(mailings[0]),
       R"(Mailing { id: 7, type: Toc, status: NotSent, rest: {"alpha":"x","zeta":[1,{"a":2,"b":null}]} })");

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/time/time.hpp"
 #include "src/content_select/mailing.hpp"
 #include "src/markup/markup_format.hpp"
-
-#include "platform/time/time.hpp"
 
 #include <cstdint>
 #include <span>

@@ -84,29 +84,39 @@ TEST(IssueText, ListsEverySightingBetweenTheFrames) {
   };
 
   const std::string textile =
-      cs::issue_text(cs::IssueFrame{"Prefix", "Suffix", ferrycat::markup::MarkupFormat::Textile}, 7,
-                     stored, current, Duration{129600, 0}, plus_one);
-  EXPECT_EQ(textile, "Prefix\r\n\r\n\r\n"
-                     "Found mailing 7 first seen at 2025-03-07 14:05:09\r\n\r\n"
-                     "that was seen at local time 2025-03-07 14:05:09\r\n\r\n" +
-                         block("<pre>\n", "a", "\n</pre>") +
-                         "\r\n\r\n"
-                         "that was seen at local time 2025-03-08 14:05:09\r\n\r\n" +
-                         block("<pre>\n", "b", "\n</pre>") +
-                         "\r\n\r\n"
-                         "and is still around now after more than 1d12h\r\n\r\n" +
-                         block("<pre>\n", "c", "\n</pre>") + "\r\n\r\nSuffix\r\n\r\n\r\n");
+      cs::issue_text(cs::IssueFrame{"Prefix", "Suffix", ferrycat::markup::MarkupFormat::Textile},
+                     7,
+                     stored,
+                     current,
+                     Duration{129600, 0},
+                     plus_one);
+  EXPECT_EQ(textile,
+            "Prefix\r\n\r\n\r\n"
+            "Found mailing 7 first seen at 2025-03-07 14:05:09\r\n\r\n"
+            "that was seen at local time 2025-03-07 14:05:09\r\n\r\n" +
+                block("<pre>\n", "a", "\n</pre>") +
+                "\r\n\r\n"
+                "that was seen at local time 2025-03-08 14:05:09\r\n\r\n" +
+                block("<pre>\n", "b", "\n</pre>") +
+                "\r\n\r\n"
+                "and is still around now after more than 1d12h\r\n\r\n" +
+                block("<pre>\n", "c", "\n</pre>") + "\r\n\r\nSuffix\r\n\r\n\r\n");
 
   const std::string markdown =
-      cs::issue_text(cs::IssueFrame{"", "", ferrycat::markup::MarkupFormat::Markdown}, 7,
-                     std::vector{stored[1]}, current, Duration{1, 500'000'000}, UtcOffset{});
-  EXPECT_EQ(markdown, "\r\n\r\n\r\n"
-                      "Found mailing 7 first seen at 2025-03-08 13:05:09\r\n\r\n"
-                      "that was seen at local time 2025-03-08 13:05:09\r\n\r\n" +
-                          block("\n```\n", "b", "\n```\n") +
-                          "\r\n\r\n"
-                          "and is still around now after more than 1s500ms\r\n\r\n" +
-                          block("\n```\n", "c", "\n```\n") + "\r\n\r\n\r\n\r\n\r\n");
+      cs::issue_text(cs::IssueFrame{"", "", ferrycat::markup::MarkupFormat::Markdown},
+                     7,
+                     std::vector{stored[1]},
+                     current,
+                     Duration{1, 500'000'000},
+                     UtcOffset{});
+  EXPECT_EQ(markdown,
+            "\r\n\r\n\r\n"
+            "Found mailing 7 first seen at 2025-03-08 13:05:09\r\n\r\n"
+            "that was seen at local time 2025-03-08 13:05:09\r\n\r\n" +
+                block("\n```\n", "b", "\n```\n") +
+                "\r\n\r\n"
+                "and is still around now after more than 1s500ms\r\n\r\n" +
+                block("\n```\n", "c", "\n```\n") + "\r\n\r\n\r\n\r\n\r\n");
 }
 
 TEST(IssueText, FirstSeenIsTheEarliestSightingEvenWhenStoredLater) {

@@ -19,8 +19,8 @@ template <class T> std::vector<const T*> sorted_by_name(const std::vector<T>& it
   for (const auto& item : items) {
     sorted.push_back(&item);
   }
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const T* a, const T* b) { return a->name < b->name; });
+  std::stable_sort(
+      sorted.begin(), sorted.end(), [](const T* a, const T* b) { return a->name < b->name; });
   return sorted;
 }
 

@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const auto report = dotnet_reports::outdated::read_report(text);
     std::string out;
-    ferrycat::dotnet::write_outdated_as_markup(out, ferrycat::markup::MarkupFormat::Textile,
-                                               report);
-    ferrycat::dotnet::write_outdated_as_markup(out, ferrycat::markup::MarkupFormat::Markdown,
-                                               report);
+    ferrycat::dotnet::write_outdated_as_markup(
+        out, ferrycat::markup::MarkupFormat::Textile, report);
+    ferrycat::dotnet::write_outdated_as_markup(
+        out, ferrycat::markup::MarkupFormat::Markdown, report);
   } catch (const platform::json::Error&) {
   }
   return 0;

@@ -26,10 +26,11 @@ Project project(std::string name, std::vector<Framework> frameworks = {}) {
 
 TEST(DotnetOutdatedMarkup, WritesSectionsAndTablesInBothFormats) {
   const DotnetOutdatedData report{
-      {project("Shop", {{"net8.0",
-                         {{"Serilog", "2.12.0", "3.1.1", Severity::Major},
-                          {"Polly", "8.0.0", "8.0.1", Severity::Patch}}},
-                        {"net6.0", {{"Polly", "7.2.0", "7.2.4", Severity::Minor}}}})}};
+      {project("Shop",
+               {{"net8.0",
+                 {{"Serilog", "2.12.0", "3.1.1", Severity::Major},
+                  {"Polly", "8.0.0", "8.0.1", Severity::Patch}}},
+                {"net6.0", {{"Polly", "7.2.0", "7.2.4", Severity::Minor}}}})}};
   EXPECT_EQ(write(MarkupFormat::Textile, report),
             "h2. Projekt Shop\r\n"
             "\nh3. Target Framework net6.0\r\n"
@@ -61,11 +62,12 @@ TEST(DotnetOutdatedMarkup, SortsByNameBytesAndKeepsEqualNamesInReportOrder) {
   EXPECT_EQ(report.projects[0].name, "b");
   EXPECT_EQ(report.projects[1].file_path, "first");
 
-  const DotnetOutdatedData deps{{project("P", {{"f",
-                                                {{"b", "1", "2", Severity::Patch},
-                                                 {"B", "1", "2", Severity::Patch},
-                                                 {"a", "first", "2", Severity::Patch},
-                                                 {"a", "second", "2", Severity::Patch}}}})}};
+  const DotnetOutdatedData deps{{project("P",
+                                         {{"f",
+                                           {{"b", "1", "2", Severity::Patch},
+                                            {"B", "1", "2", Severity::Patch},
+                                            {"a", "first", "2", Severity::Patch},
+                                            {"a", "second", "2", Severity::Patch}}}})}};
   const std::string text = write(MarkupFormat::Textile, deps);
   EXPECT_NE(text.find("| B| 1| 2| Patch|\r\n| a| first| 2| Patch|\r\n| a| second| 2| Patch|\r\n"
                       "| b| 1| 2| Patch|\r\n"),

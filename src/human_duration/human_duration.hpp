@@ -1,8 +1,7 @@
 #pragma once
 
-#include "src/human_duration/duration_parser.hpp"
-
 #include "platform/error/error.hpp"
+#include "src/human_duration/duration_parser.hpp"
 
 #include <cstdint>
 #include <string>

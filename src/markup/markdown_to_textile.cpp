@@ -189,7 +189,8 @@ std::string markdown_to_textile(std::string_view markdown) {
     throw ConversionError("Markdown parse error in deptrack data:\n" +
                           platform::debug::quote(error.what()));
   }
-  FERRY_LOG_TRACE(k_target, "Markdown AST before conversion to textile:\n{}",
+  FERRY_LOG_TRACE(k_target,
+                  "Markdown AST before conversion to textile:\n{}",
                   platform::debug::to_pretty_string(root));
   LinkDefinitions definitions;
   find_link_definitions(root, definitions);

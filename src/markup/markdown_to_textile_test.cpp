@@ -1,6 +1,5 @@
-#include "src/markup/markdown_to_textile.hpp"
-
 #include "platform/log/log.hpp"
+#include "src/markup/markdown_to_textile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +69,8 @@ TEST(TextileForAst, RendersEachNodeKind) {
   cases.push_back({"heading 6", heading6, "\r\n\r\nh8. T\r\n\r\n"});
   cases.push_back({"blockquote", node(Kind::Blockquote, {text("q")}), "bq. q\r\n"});
   cases.push_back({"thematic break", node(Kind::ThematicBreak), "\r\n----\r\n"});
-  cases.push_back({"code with lang", code_lang,
+  cases.push_back({"code with lang",
+                   code_lang,
                    "\r\n<pre>\r\n\r\n<code class=\"sh\">\r\na\r\nb\r\n</code>\r\n</pre>\r\n"});
   cases.push_back({"code without lang", text("x", Kind::Code), "\r\n<pre>\r\nx\r\n</pre>\r\n"});
   cases.push_back(
@@ -78,10 +78,12 @@ TEST(TextileForAst, RendersEachNodeKind) {
   cases.push_back(
       {"emphasis strong", node(Kind::Emphasis, {node(Kind::Strong, {text("x")})}), "_*x*_"});
   cases.push_back({"code span unchanged", text("a\nb", Kind::InlineCode), "@a\nb@"});
-  cases.push_back({"hard break", node(Kind::Paragraph, {text("a"), node(Kind::Break), text("b")}),
+  cases.push_back({"hard break",
+                   node(Kind::Paragraph, {text("a"), node(Kind::Break), text("b")}),
                    "a\r\nb\r\n\r\n"});
   cases.push_back({"link per child",
-                   with_url(node(Kind::Link, {node(Kind::Strong, {text("a")}), text("b")}), "u",
+                   with_url(node(Kind::Link, {node(Kind::Strong, {text("a")}), text("b")}),
+                            "u",
                             "title dropped"),
                    "\"*a*\":u\"b\":u"});
   cases.push_back({"link without children", with_url(node(Kind::Link), "u"), ""});
@@ -90,10 +92,11 @@ TEST(TextileForAst, RendersEachNodeKind) {
   cases.push_back({"image without title", image_alt, "|i.png|\r\n"});
   cases.push_back({"definition with label", definition("r", "R", "v", "t"), "\"R\":v"});
   cases.push_back({"definition without label", definition("r", std::nullopt, "v"), "v"});
-  cases.push_back({"list adds nothing",
-                   node(Kind::List, {node(Kind::ListItem, {text("a"), text("b")}),
-                                     node(Kind::ListItem, {text("c")})}),
-                   "* a\r\n* b\r\n* c\r\n"});
+  cases.push_back(
+      {"list adds nothing",
+       node(Kind::List,
+            {node(Kind::ListItem, {text("a"), text("b")}), node(Kind::ListItem, {text("c")})}),
+       "* a\r\n* b\r\n* c\r\n"});
   cases.push_back({"empty item", node(Kind::ListItem), ""});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,10 +122,10 @@ TEST(TextileForAst, ResolvesReferencesThroughTheMap) {
 }
 
 TEST(FindLinkDefinitions, CollectsNestedDefinitionsAndLaterOnesReplace) {
-  Node root =
-      node(Kind::Root,
-           {definition("a", "A", "first"), node(Kind::Blockquote, {definition("b", "B", "quoted")}),
-            node(Kind::List, {node(Kind::ListItem, {definition("a", "a", "second")})})});
+  Node root = node(Kind::Root,
+                   {definition("a", "A", "first"),
+                    node(Kind::Blockquote, {definition("b", "B", "quoted")}),
+                    node(Kind::List, {node(Kind::ListItem, {definition("a", "a", "second")})})});
   LinkDefinitions found;
   find_link_definitions(root, found);
   ASSERT_EQ(found.size(), 2u);
@@ -146,7 +149,8 @@ TEST(MarkdownToTextile, ConvertsCommonConstructs) {
       {"nested list", "- a\n  - b", "* a\r\n\r\n\r\n* * b\r\n\r\n\r\n\r\n"},
       {"link", "[x](u)", "\"x\":u\r\n\r\n"},
       {"link per child", "[**a**b](u)", "\"*a*\":u\"b\":u\r\n\r\n"},
-      {"fenced code", "```sh\nls\n```",
+      {"fenced code",
+       "```sh\nls\n```",
        "\r\n<pre>\r\n\r\n<code class=\"sh\">\r\nls\r\n</code>\r\n</pre>\r\n"},
       {"crlf soft break", "a\r\nb", "a\r\r\nb\r\n\r\n"},
       {"reference and definition", "[a][r]\n\n[r]: v", "\"a\":v\r\n\r\n\"r\":v"},
@@ -175,8 +179,9 @@ TEST(MarkdownToTextile, LogsTheTreeAtTrace) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].level, platform::log::Level::Trace);
   EXPECT_EQ(events[0].target, "ferrycat::markup");
-  EXPECT_EQ(events[0].message, "Markdown AST before conversion to textile:\n" +
-                                   platform::debug::to_pretty_string(md::parse("a")));
+  EXPECT_EQ(events[0].message,
+            "Markdown AST before conversion to textile:\n" +
+                platform::debug::to_pretty_string(md::parse("a")));
 }
 
 TEST(MarkdownToTextile, NoTraceLineBelowTrace) {

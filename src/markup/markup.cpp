@@ -88,8 +88,8 @@ std::string table_header(MarkupFormat format, const std::vector<std::string>& co
 }
 
 std::string escape_cell(MarkupFormat format, std::string_view value) {
-  return replace_all(value, '|',
-                     format == MarkupFormat::Markdown ? "\\|" : "<notextile>|</notextile>");
+  return replace_all(
+      value, '|', format == MarkupFormat::Markdown ? "\\|" : "<notextile>|</notextile>");
 }
 
 std::string multiline_cell(MarkupFormat format, std::string_view value) {

@@ -52,24 +52,31 @@ void write_format1(std::string& w, MarkupFormat format, const NpmAuditDataV1& re
   w += markup::code_block(format, std::nullopt, platform::debug::to_pretty_string(report.metadata));
   w += "\r\n";
 
-  write_section_heading(w, format, "npm audit install actions",
+  write_section_heading(w,
+                        format,
+                        "npm audit install actions",
                         {"Node module", "Ziel-Version", "Major Update?", "Details"});
   for (const auto& action : report.actions) {
     if (const auto* a = std::get_if<InstallAction>(&action)) {
       detail::append_row(
-          w, {a->module, a->target, a->is_major ? "true" : "false",
-              markup::multiline_cell(format, resolves_details(format, report, a->resolves))});
+          w,
+          {a->module,
+           a->target,
+           a->is_major ? "true" : "false",
+           markup::multiline_cell(format, resolves_details(format, report, a->resolves))});
     }
   }
 
   w += "\n";
-  write_section_heading(w, format, "npm audit update actions",
-                        {"Node module", "Ziel-Version", "Details"});
+  write_section_heading(
+      w, format, "npm audit update actions", {"Node module", "Ziel-Version", "Details"});
   for (const auto& action : report.actions) {
     if (const auto* a = std::get_if<UpdateAction>(&action)) {
       detail::append_row(
-          w, {a->module, a->target,
-              markup::multiline_cell(format, resolves_details(format, report, a->resolves))});
+          w,
+          {a->module,
+           a->target,
+           markup::multiline_cell(format, resolves_details(format, report, a->resolves))});
     }
   }
 
@@ -78,8 +85,9 @@ void write_format1(std::string& w, MarkupFormat format, const NpmAuditDataV1& re
   for (const auto& action : report.actions) {
     if (const auto* a = std::get_if<ReviewAction>(&action)) {
       detail::append_row(
-          w, {a->module,
-              markup::multiline_cell(format, resolves_details(format, report, a->resolves))});
+          w,
+          {a->module,
+           markup::multiline_cell(format, resolves_details(format, report, a->resolves))});
     }
   }
 }
@@ -93,10 +101,10 @@ std::string via_details(MarkupFormat format, const std::vector<Vulnerability>& v
       details += markup::list_item(format, *name);
     } else {
       const auto& advisory = std::get<VulnerabilityAdvisory>(cause);
-      details +=
-          markup::list_item(format, markup::link(format, advisory.title, advisory.url) + " (" +
-                                        std::string(severity_name(advisory.severity)) + ", " +
-                                        markup::escape_cell(format, advisory.range) + ")");
+      details += markup::list_item(format,
+                                   markup::link(format, advisory.title, advisory.url) + " (" +
+                                       std::string(severity_name(advisory.severity)) + ", " +
+                                       markup::escape_cell(format, advisory.range) + ")");
     }
     details += "\n";
   }
@@ -113,9 +121,11 @@ void write_format2(std::string& w, MarkupFormat format, const NpmAuditDataV2& re
                             {"Modul", "Versionen mit Sicherheitslücke", "Schweregrad", "Details"});
   w += "\r\n";
   for (const auto& [key, package] : report.vulnerabilities) {
-    detail::append_row(w, {package.name, markup::escape_cell(format, package.range),
-                           severity_name(package.severity),
-                           markup::multiline_cell(format, via_details(format, package.via))});
+    detail::append_row(w,
+                       {package.name,
+                        markup::escape_cell(format, package.range),
+                        severity_name(package.severity),
+                        markup::multiline_cell(format, via_details(format, package.via))});
   }
 }
 

@@ -1,7 +1,6 @@
+#include "platform/fs/fs.hpp"
 #include "src/npm/audit_markup.hpp"
 #include "src/npm/outdated_markup.hpp"
-
-#include "platform/fs/fs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -59,16 +58,17 @@ audit::NpmAuditData format1_report() {
 TEST(AuditMarkup, Format1InTextile) {
   std::string w = "prefix";
   write_audit_as_markup(w, MarkupFormat::Textile, format1_report());
-  EXPECT_EQ(w, "prefix<pre>\n" + k_meta_v1 + "\n</pre>\r\n" +
-                   "h2. npm audit install actions\r\n\n"
-                   "|_.Node module|_.Ziel-Version|_.Major Update?|_.Details|\r\n"
-                   "| mocha| 10.2.0| true| * High \"T|x\":https://a/1179 in a>b>c\n* 42 in x\n|\r\n"
-                   "\nh2. npm audit update actions\r\n\n"
-                   "|_.Node module|_.Ziel-Version|_.Details|\r\n"
-                   "| qs| 6.5.3| |\r\n"
-                   "\nh2. npm audit review actions\r\n\n"
-                   "|_.Node module|_.Details|\r\n"
-                   "| handlebars| * 42 in h\n|\r\n");
+  EXPECT_EQ(w,
+            "prefix<pre>\n" + k_meta_v1 + "\n</pre>\r\n" +
+                "h2. npm audit install actions\r\n\n"
+                "|_.Node module|_.Ziel-Version|_.Major Update?|_.Details|\r\n"
+                "| mocha| 10.2.0| true| * High \"T|x\":https://a/1179 in a>b>c\n* 42 in x\n|\r\n"
+                "\nh2. npm audit update actions\r\n\n"
+                "|_.Node module|_.Ziel-Version|_.Details|\r\n"
+                "| qs| 6.5.3| |\r\n"
+                "\nh2. npm audit review actions\r\n\n"
+                "|_.Node module|_.Details|\r\n"
+                "| handlebars| * 42 in h\n|\r\n");
 }
 
 TEST(AuditMarkup, Format1InMarkdown) {
@@ -89,18 +89,20 @@ TEST(AuditMarkup, Format1InMarkdown) {
 
 TEST(AuditMarkup, Format1WithoutActionsKeepsEveryHeading) {
   auto data = audit::read_report(
-      1, R"({"actions":[],"advisories":{},"metadata":{"vulnerabilities":{"info":0,"low":0,)"
-         R"("moderate":0,"high":0,"critical":0},"dependencies":0,"devDependencies":0,)"
-         R"("optionalDependencies":0,"totalDependencies":0}})");
+      1,
+      R"({"actions":[],"advisories":{},"metadata":{"vulnerabilities":{"info":0,"low":0,)"
+      R"("moderate":0,"high":0,"critical":0},"dependencies":0,"devDependencies":0,)"
+      R"("optionalDependencies":0,"totalDependencies":0}})");
   std::string w;
   write_audit_as_markup(w, MarkupFormat::Markdown, data);
   const std::string after_block = w.substr(w.find("\n```\n\r\n") + 7);
-  EXPECT_EQ(after_block, "## npm audit install actions\r\n\n"
-                         "\n|Node module|Ziel-Version|Major Update?|Details|\n|---|---|---|---|\r\n"
-                         "\n## npm audit update actions\r\n\n"
-                         "\n|Node module|Ziel-Version|Details|\n|---|---|---|\r\n"
-                         "\n## npm audit review actions\r\n\n"
-                         "\n|Node module|Details|\n|---|---|\r\n");
+  EXPECT_EQ(after_block,
+            "## npm audit install actions\r\n\n"
+            "\n|Node module|Ziel-Version|Major Update?|Details|\n|---|---|---|---|\r\n"
+            "\n## npm audit update actions\r\n\n"
+            "\n|Node module|Ziel-Version|Details|\n|---|---|---|\r\n"
+            "\n## npm audit review actions\r\n\n"
+            "\n|Node module|Details|\n|---|---|\r\n");
 }
 
 const std::string k_meta_v2 = "MetadataV2 {\n"
@@ -209,10 +211,11 @@ TEST(OutdatedMarkup, RowsInNameOrderWithTheDirectDependentNamed) {
 
   std::string markdown;
   write_outdated_as_markup(markdown, MarkupFormat::Markdown, data);
-  EXPECT_EQ(markdown, "\n|Modul|neueste Version laut package.json|aktuellste Version|Modul was "
-                      "diese Abhängigkeit verwendet|Modul-Type|Homepage|\n"
-                      "|---|---|---|---|---|---|\r\n" +
-                          rows);
+  EXPECT_EQ(markdown,
+            "\n|Modul|neueste Version laut package.json|aktuellste Version|Modul was "
+            "diese Abhängigkeit verwendet|Modul-Type|Homepage|\n"
+            "|---|---|---|---|---|---|\r\n" +
+                rows);
 
   std::vector<std::string> names;
   for (const auto& [name, status] : outdated_packages(data)) {

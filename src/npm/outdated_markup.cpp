@@ -39,8 +39,12 @@ bool has_outdated_packages(const npm_reports::outdated::NpmOutdatedData& data) {
 void write_outdated_as_markup(std::string& w, markup::MarkupFormat format,
                               const npm_reports::outdated::NpmOutdatedData& data) {
   w += markup::table_header(format,
-                            {"Modul", "neueste Version laut package.json", "aktuellste Version",
-                             "Modul was diese Abhängigkeit verwendet", "Modul-Type", "Homepage"});
+                            {"Modul",
+                             "neueste Version laut package.json",
+                             "aktuellste Version",
+                             "Modul was diese Abhängigkeit verwendet",
+                             "Modul-Type",
+                             "Homepage"});
   w += "\r\n";
   const auto directory = working_directory_name();
   for (const auto& [name, status] : outdated_packages(data)) {
@@ -48,14 +52,20 @@ void write_outdated_as_markup(std::string& w, markup::MarkupFormat format,
     if (directory && *directory == dependent) {
       dependent = "direkte Abhängigkeit";
     }
-    detail::append_row(w, {name, status.wanted, status.latest, dependent, status.package_type,
-                           status.homepage.value_or("")});
+    detail::append_row(w,
+                       {name,
+                        status.wanted,
+                        status.latest,
+                        dependent,
+                        status.package_type,
+                        status.homepage.value_or("")});
   }
 }
 
 std::string WorkingDirectoryError::display() const {
   return fmt::format("failed to determine the current directory: {} (os error {})",
-                     std::strerror(m_os_error), m_os_error);
+                     std::strerror(m_os_error),
+                     m_os_error);
 }
 
 void WorkingDirectoryError::write_debug(platform::debug::Writer& w) const {

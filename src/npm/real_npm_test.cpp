@@ -1,10 +1,9 @@
 #include "npm_reports/audit.hpp"
 #include "npm_reports/error.hpp"
 #include "npm_reports/outdated.hpp"
-#include "src/npm/outdated_markup.hpp"
-
 #include "platform/fs/fs.hpp"
 #include "platform/process/process.hpp"
+#include "src/npm/outdated_markup.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,8 +72,9 @@ TEST_F(RealProject, OutdatedListsThePinnedPackagesAndWritesTheirRows) {
   std::string w;
   write_outdated_as_markup(w, markup::MarkupFormat::Textile, data);
   EXPECT_THAT(w, StartsWith("|_.Modul|_.neueste Version laut package.json|"));
-  EXPECT_THAT(w, HasSubstr("\r\n| is-number| 6.0.0| " + is_number.latest +
-                           "| direkte Abhängigkeit| dependencies| "));
+  EXPECT_THAT(w,
+              HasSubstr("\r\n| is-number| 6.0.0| " + is_number.latest +
+                        "| direkte Abhängigkeit| dependencies| "));
   EXPECT_THAT(w, HasSubstr("\r\n| ms| 2.0.0| "));
   EXPECT_TRUE(has_outdated_packages(data));
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "src/human_duration/human_duration.hpp"
-#include "src/options/enum_values.hpp"
-
 #include "platform/cli/command.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/debug/debug.hpp"
+#include "src/human_duration/human_duration.hpp"
+#include "src/options/enum_values.hpp"
 
 #include <array>
 #include <cstdint>

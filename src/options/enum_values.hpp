@@ -29,8 +29,9 @@ std::vector<platform::cli::PossibleValue> possible_values(std::span<const EnumVa
 }
 
 template <class E> const EnumValue<E>& entry_of(std::span<const EnumValue<E>> table, E value) {
-  return *std::find_if(table.begin(), table.end(),
-                       [value](const EnumValue<E>& entry) { return entry.value == value; });
+  return *std::find_if(table.begin(), table.end(), [value](const EnumValue<E>& entry) {
+    return entry.value == value;
+  });
 }
 
 } // namespace ferrycat::options

@@ -10,9 +10,13 @@ namespace ferrycat::options {
 
 // `--markup-format` values in help order: "textile" then "markdown", with their help texts.
 inline constexpr std::array<EnumValue<markup::MarkupFormat>, 2> k_markup_formats = {{
-    {markup::MarkupFormat::Textile, "Textile", "textile",
+    {markup::MarkupFormat::Textile,
+     "Textile",
+     "textile",
      "Redmine Textile (the classic RedCloth3 formatter)"},
-    {markup::MarkupFormat::Markdown, "Markdown", "markdown",
+    {markup::MarkupFormat::Markdown,
+     "Markdown",
+     "markdown",
      "Redmine CommonMark/GFM Markdown (the `common_mark` formatter)"},
 }};
 

@@ -13,8 +13,16 @@ using platform::cli::Arg;
 using platform::cli::Command;
 
 constexpr std::array<std::string_view, std::variant_size_v<Tool>> k_subcommand_names = {
-    "composer-outdated", "npm-outdated", "npm-audit",    "dotnet-outdated", "deptrack",
-    "icinga2",           "github",       "artifact-hub", "content-select",  "zot"};
+    "composer-outdated",
+    "npm-outdated",
+    "npm-audit",
+    "dotnet-outdated",
+    "deptrack",
+    "icinga2",
+    "github",
+    "artifact-hub",
+    "content-select",
+    "zot"};
 
 // Creates the subcommand, lets its group attach itself, then sets the tree's about text, which
 // replaces whatever the group set.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/cli/command.hpp"
+#include "platform/cli/matches.hpp"
+#include "platform/cli/parser.hpp"
 #include "src/options/content_select_options.hpp"
 #include "src/options/deptrack_options.hpp"
 #include "src/options/icinga2_options.hpp"
@@ -7,10 +10,6 @@
 #include "src/options/redmine_options.hpp"
 #include "src/options/release_options.hpp"
 #include "src/options/zot_options.hpp"
-
-#include "platform/cli/command.hpp"
-#include "platform/cli/matches.hpp"
-#include "platform/cli/parser.hpp"
 
 #include <span>
 #include <string>

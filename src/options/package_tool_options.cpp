@@ -32,8 +32,14 @@ ComposerOutdatedOptions composer_outdated_from_arg_matches_mut(platform::cli::Ar
 
 platform::cli::Command augment_dotnet_outdated_args(platform::cli::Command command) {
   command.group({.id = "DotnetOutdatedOptions",
-                 .members = {"include_auto_references", "pre_release", "include", "exclude",
-                             "transitive", "transitive_depth", "version_lock", "input_dir"}});
+                 .members = {"include_auto_references",
+                             "pre_release",
+                             "include",
+                             "exclude",
+                             "transitive",
+                             "transitive_depth",
+                             "version_lock",
+                             "input_dir"}});
   command
       .arg(Arg{.id = "include_auto_references",
                .long_name = "include-auto-references",

@@ -2,11 +2,10 @@
 
 #include "composer_reports/options.hpp"
 #include "dotnet_reports/options.hpp"
-#include "src/options/enum_values.hpp"
-
 #include "platform/cli/command.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/debug/debug.hpp"
+#include "src/options/enum_values.hpp"
 
 #include <array>
 #include <cstdint>
@@ -29,17 +28,23 @@ ComposerOutdatedOptions composer_outdated_from_arg_matches_mut(platform::cli::Ar
 
 inline constexpr std::array<EnumValue<PreRelease>, 3> k_pre_releases = {{
     {PreRelease::Never, "Never", "never", "Never look for pre-releases"},
-    {PreRelease::Auto, "Auto", "auto",
+    {PreRelease::Auto,
+     "Auto",
+     "auto",
      "automatically let dotnet-outdated determine if pre-releases are appropriate to look for"},
     {PreRelease::Always, "Always", "always", "Always look for pre-releases"},
 }};
 
 inline constexpr std::array<EnumValue<VersionLock>, 3> k_version_locks = {{
     {VersionLock::None, "None", "none", "do not lock the version when considering upgrades"},
-    {VersionLock::Major, "Major", "major",
+    {VersionLock::Major,
+     "Major",
+     "major",
      "lock the version to the current major version (i.e. only consider minor versions and "
      "patch levels)"},
-    {VersionLock::Minor, "Minor", "minor",
+    {VersionLock::Minor,
+     "Minor",
+     "minor",
      "lock the version to the current minor version (i.e. only consider patch levels)"},
 }};
 

@@ -29,9 +29,18 @@ std::pair<std::string, std::string> parse_key_val(std::string_view text) {
 
 platform::cli::Command RedmineOptions::augment_args(platform::cli::Command command) {
   command.group({.id = "RedmineOptions",
-                 .members = {"project_id_or_name", "tracker_name", "priority", "category",
-                             "custom_fields", "assignee_name", "watchers", "issue_subject",
-                             "prefix", "suffix", "create_private_issue", "markup_format"}});
+                 .members = {"project_id_or_name",
+                             "tracker_name",
+                             "priority",
+                             "category",
+                             "custom_fields",
+                             "assignee_name",
+                             "watchers",
+                             "issue_subject",
+                             "prefix",
+                             "suffix",
+                             "create_private_issue",
+                             "markup_format"}});
   command
       .arg(Arg{.id = "project_id_or_name",
                .long_name = "project",

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "src/markup/markup_format.hpp"
-
 #include "platform/cli/command.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/debug/debug.hpp"
+#include "src/markup/markup_format.hpp"
 
 #include <map>
 #include <optional>

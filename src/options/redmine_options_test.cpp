@@ -1,5 +1,4 @@
 #include "src/options/redmine_options.hpp"
-
 #include "src/options/test_support.hpp"
 
 #include <gtest/gtest.h>

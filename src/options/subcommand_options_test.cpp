@@ -1,5 +1,4 @@
 #include "src/options/options.hpp"
-
 #include "src/options/test_support.hpp"
 
 #include <gmock/gmock.h>
@@ -44,12 +43,24 @@ TEST(DotnetOptions, DefaultsAndValues) {
   EXPECT_EQ(none.version_lock, VersionLock::None);
   EXPECT_EQ(none.input_dir, std::nullopt);
 
-  const DotnetOutdatedOptions all =
-      tool_of<tool::DotnetOutdated>({"dotnet-outdated", "-i", "--pre-release", "always",
-                                     "--include", "A", "--include", "B", "--exclude", "C", "-t",
-                                     "--transitive-depth", "3", "--version-lock", "minor",
-                                     "--input-dir", "src/app"})
-          .options;
+  const DotnetOutdatedOptions all = tool_of<tool::DotnetOutdated>({"dotnet-outdated",
+                                                                   "-i",
+                                                                   "--pre-release",
+                                                                   "always",
+                                                                   "--include",
+                                                                   "A",
+                                                                   "--include",
+                                                                   "B",
+                                                                   "--exclude",
+                                                                   "C",
+                                                                   "-t",
+                                                                   "--transitive-depth",
+                                                                   "3",
+                                                                   "--version-lock",
+                                                                   "minor",
+                                                                   "--input-dir",
+                                                                   "src/app"})
+                                        .options;
   EXPECT_TRUE(all.include_auto_references);
   EXPECT_EQ(all.pre_release, PreRelease::Always);
   EXPECT_EQ(all.include, (std::vector<std::string>{"A", "B"}));
@@ -90,11 +101,16 @@ TEST(DeptrackOptions, NameIsRequiredAndFlagDefaultsToFalse) {
 }
 
 TEST(Icinga2Options, FilterAndFilterVars) {
-  const auto host = std::get<Icinga2HostOptions>(
-      tool_of<tool::Icinga2>({"icinga2", "host", "host.name == name", "--filter-var",
-                              "name=\"web01\"", "--filter-var", "x=[1,2]", "--filter-var",
-                              "name=2"})
-          .options);
+  const auto host = std::get<Icinga2HostOptions>(tool_of<tool::Icinga2>({"icinga2",
+                                                                         "host",
+                                                                         "host.name == name",
+                                                                         "--filter-var",
+                                                                         "name=\"web01\"",
+                                                                         "--filter-var",
+                                                                         "x=[1,2]",
+                                                                         "--filter-var",
+                                                                         "name=2"})
+                                                     .options);
   EXPECT_EQ(host.filter, "host.name == name");
   ASSERT_EQ(host.filter_vars.size(), 3u);
   EXPECT_EQ(host.filter_vars[0], (FilterVar{"name", "web01"}));
@@ -112,9 +128,13 @@ TEST(Icinga2Options, ParseKeyValueAcceptsOneJsonDocument) {
   EXPECT_EQ(parse_key_value("=1"), (FilterVar{"", 1}));
   EXPECT_EQ(parse_key_value("o={\"a\":null}"), (FilterVar{"o", {{"a", nullptr}}}));
   EXPECT_EQ(parse_key_value("s= \"x=y\" "), (FilterVar{"s", "x=y"}));
-  const std::vector<std::string> rejected = {
-      "name=web01", "a=b=1",  "e=",
-      "t=1 2",      "d=[1,]", "deep=" + std::string(200, '[') + std::string(200, ']')};
+  const std::vector<std::string> rejected = {"name=web01",
+                                             "a=b=1",
+                                             "e=",
+                                             "t=1 2",
+                                             "d=[1,]",
+                                             "deep=" + std::string(200, '[') +
+                                                 std::string(200, ']')};
   for (const auto& text : rejected) {
     SCOPED_TRACE(text);
     try {
@@ -142,25 +162,39 @@ TEST(Icinga2Options, UsageErrors) {
   const platform::cli::Exit exit =
       exited(with_target({"icinga2", "host", "f", "--filter-var", "name=web01"}));
   EXPECT_EQ(exit.status, 2);
-  EXPECT_THAT(exit.err, StartsWith("error: invalid value 'name=web01' for '--filter-var "
-                                   "<VAR_NAME=JSON_VAR_VALUE>': invalid JSON VALUE: "));
+  EXPECT_THAT(exit.err,
+              StartsWith("error: invalid value 'name=web01' for '--filter-var "
+                         "<VAR_NAME=JSON_VAR_VALUE>': invalid JSON VALUE: "));
 }
 
 TEST(ReleaseOptions, GitHubAndHelm) {
-  const auto release = std::get<GitHubReleaseOptions>(
-      tool_of<tool::GitHub>({"github", "release", "--owner", "o", "--repository", "r",
-                             "--latest-known-release-tag", "v1.2", "--drafts"})
-          .options);
+  const auto release =
+      std::get<GitHubReleaseOptions>(tool_of<tool::GitHub>({"github",
+                                                            "release",
+                                                            "--owner",
+                                                            "o",
+                                                            "--repository",
+                                                            "r",
+                                                            "--latest-known-release-tag",
+                                                            "v1.2",
+                                                            "--drafts"})
+                                         .options);
   EXPECT_EQ(release.owner, "o");
   EXPECT_EQ(release.repository, "r");
   EXPECT_TRUE(release.drafts);
   EXPECT_FALSE(release.prereleases);
   EXPECT_EQ(release.latest_known_release_tag, "v1.2");
 
-  const auto helm = std::get<HelmOptions>(
-      tool_of<tool::ArtifactHub>({"artifact-hub", "helm", "--repository", "r", "--package", "p",
-                                  "--latest-known-version", "1.0", "--prereleases"})
-          .options);
+  const auto helm = std::get<HelmOptions>(tool_of<tool::ArtifactHub>({"artifact-hub",
+                                                                      "helm",
+                                                                      "--repository",
+                                                                      "r",
+                                                                      "--package",
+                                                                      "p",
+                                                                      "--latest-known-version",
+                                                                      "1.0",
+                                                                      "--prereleases"})
+                                              .options);
   EXPECT_EQ(helm.repository, "r");
   EXPECT_EQ(helm.package, "p");
   EXPECT_TRUE(helm.prereleases);
@@ -173,9 +207,12 @@ TEST(ReleaseOptions, GitHubAndHelm) {
 
 std::vector<std::string>
 content_select(const std::vector<std::pair<std::string, std::string>>& changes) {
-  std::vector<std::pair<std::string, std::string>> options = {
-      {"--mailing-type", "toc"}, {"--sent-status", "NOT_SENT"},  {"--frontend-id", "0"},
-      {"--limit", "0"},          {"--state-file", "state.json"}, {"--max-age", "2d"}};
+  std::vector<std::pair<std::string, std::string>> options = {{"--mailing-type", "toc"},
+                                                              {"--sent-status", "NOT_SENT"},
+                                                              {"--frontend-id", "0"},
+                                                              {"--limit", "0"},
+                                                              {"--state-file", "state.json"},
+                                                              {"--max-age", "2d"}};
   for (const auto& [name, value] : changes) {
     for (auto& option : options) {
       if (option.first == name) {
@@ -257,9 +294,10 @@ TEST(ZotOptions, SeverityValues) {
   EXPECT_EQ(plain.repository, "qorp/debian");
   EXPECT_EQ(plain.tag_regex, std::nullopt);
   EXPECT_EQ(plain.min_severity, Severity::Unknown);
-  const ZotOptions high = tool_of<tool::Zot>({"zot", "--repository", "r", "--tag-regex", "v.*",
-                                              "--min-severity", "high"})
-                              .options;
+  const ZotOptions high =
+      tool_of<tool::Zot>(
+          {"zot", "--repository", "r", "--tag-regex", "v.*", "--min-severity", "high"})
+          .options;
   EXPECT_EQ(high.tag_regex, "v.*");
   EXPECT_EQ(high.min_severity, Severity::High);
   expect_usage_error({"zot", "--repository", "r", "--min-severity", "HIGH"},

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "src/options/enum_values.hpp"
-
 #include "platform/cli/command.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/debug/debug.hpp"
+#include "src/options/enum_values.hpp"
 
 #include <array>
 #include <cstdint>

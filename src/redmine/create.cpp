@@ -46,13 +46,17 @@ WriteOutcome create_issue(const api::Redmine& redmine, std::uint64_t project_id,
   const auto endpoint = builder.build();
   try {
     const auto created = redmine.json_response_body(endpoint).issue;
-    FERRY_LOG_FIELDS(platform::log::Level::Info, k_target,
-                     {{"issue_id", std::to_string(created.id)}}, "Issue {} successfully created",
+    FERRY_LOG_FIELDS(platform::log::Level::Info,
+                     k_target,
+                     {{"issue_id", std::to_string(created.id)}},
+                     "Issue {} successfully created",
                      redmine.issue_url(created.id).display());
     return WriteOutcome::Ok;
   } catch (const redmine_client::Error& error) {
     // The client has logged the failed exchange itself.
-    FERRY_LOG_FIELDS(platform::log::Level::Error, k_target, {{"err", error.display()}},
+    FERRY_LOG_FIELDS(platform::log::Level::Error,
+                     k_target,
+                     {{"err", error.display()}},
                      "Error when creating issue");
     return WriteOutcome::Failed;
   }

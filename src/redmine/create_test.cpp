@@ -1,8 +1,6 @@
-#include "src/redmine/create.hpp"
-
-#include "src/redmine/testing.hpp"
-
 #include "platform/log/log.hpp"
+#include "src/redmine/create.hpp"
+#include "src/redmine/testing.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,7 +15,8 @@ using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
 void answer_created(FakeServer& server, std::uint64_t id) {
-  server.enqueue("POST", "/issues.json",
+  server.enqueue("POST",
+                 "/issues.json",
                  Reply::json(201, fmt::format(R"({{"issue":{}}})", issue_json({.id = id}))));
 }
 
@@ -25,23 +24,42 @@ TEST(CreateIssue, SendsTheAlwaysKeysAndLeavesAbsentOnesOut) {
   FakeServer server;
   answer_created(server, 77);
   platform::log::CaptureForTest log("ferrycat::redmine=info");
-  EXPECT_EQ(create_issue(redmine_at(server), 7, 2, std::nullopt, std::nullopt, {}, std::nullopt, {},
-                         " S ", "D\r\n", false),
+  EXPECT_EQ(create_issue(redmine_at(server),
+                         7,
+                         2,
+                         std::nullopt,
+                         std::nullopt,
+                         {},
+                         std::nullopt,
+                         {},
+                         " S ",
+                         "D\r\n",
+                         false),
             WriteOutcome::Ok);
   const auto request = server.requests().at(0);
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.header("content-type"), "application/json");
-  EXPECT_EQ(request.body, R"({"issue":{"project_id":7,"tracker_id":2,"subject":" S ",)"
-                          R"("description":"D\r\n","custom_fields":[],"watcher_user_ids":[]}})");
-  EXPECT_THAT(log.lines(), ElementsAre("INFO ferrycat::redmine: Issue " + server.url("/issues/77") +
-                                       " successfully created issue_id=77"));
+  EXPECT_EQ(request.body,
+            R"({"issue":{"project_id":7,"tracker_id":2,"subject":" S ",)"
+            R"("description":"D\r\n","custom_fields":[],"watcher_user_ids":[]}})");
+  EXPECT_THAT(log.lines(),
+              ElementsAre("INFO ferrycat::redmine: Issue " + server.url("/issues/77") +
+                          " successfully created issue_id=77"));
 }
 
 TEST(CreateIssue, SendsEveryGivenValueInKeyOrder) {
   FakeServer server;
   answer_created(server, 78);
-  EXPECT_EQ(create_issue(redmine_at(server), 7, 2, 4, 11,
-                         {{3, "Kunde", "ACME"}, {5, "Umgebung", "test"}}, 20, {3, 20}, "S", "D",
+  EXPECT_EQ(create_issue(redmine_at(server),
+                         7,
+                         2,
+                         4,
+                         11,
+                         {{3, "Kunde", "ACME"}, {5, "Umgebung", "test"}},
+                         20,
+                         {3, 20},
+                         "S",
+                         "D",
                          true),
             WriteOutcome::Ok);
   EXPECT_EQ(server.requests().at(0).body,
@@ -62,8 +80,17 @@ TEST(CreateIssue, ARefusedOrUnreadableCreationIsLoggedAndReportedNotThrown) {
     FakeServer server;
     server.enqueue("POST", "/issues.json", answer);
     platform::log::CaptureForTest log("ferrycat::redmine=info");
-    EXPECT_EQ(create_issue(redmine_at(server), 7, 2, std::nullopt, std::nullopt, {}, std::nullopt,
-                           {}, "S", "D", false),
+    EXPECT_EQ(create_issue(redmine_at(server),
+                           7,
+                           2,
+                           std::nullopt,
+                           std::nullopt,
+                           {},
+                           std::nullopt,
+                           {},
+                           "S",
+                           "D",
+                           false),
               WriteOutcome::Failed);
     const auto events = log.events();
     ASSERT_FALSE(events.empty());

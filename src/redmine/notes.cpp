@@ -26,12 +26,18 @@ api::issues::Issue load_issue(const api::Redmine& redmine, std::uint64_t issue_i
     for (const auto& journal : *issue.journals) {
       const std::string when = platform::time::format_display(journal.created_on);
       if (journal.notes) {
-        FERRY_LOG_TRACE(k_target, "Found issue journal entry by {} (user id {}) on {}:\n{}",
-                        journal.user.name, journal.user.id, when, *journal.notes);
+        FERRY_LOG_TRACE(k_target,
+                        "Found issue journal entry by {} (user id {}) on {}:\n{}",
+                        journal.user.name,
+                        journal.user.id,
+                        when,
+                        *journal.notes);
       } else {
         FERRY_LOG_TRACE(k_target,
                         "Found issue journal entry by {} (user id {}) on {} without notes",
-                        journal.user.name, journal.user.id, when);
+                        journal.user.name,
+                        journal.user.id,
+                        when);
       }
     }
   }
@@ -78,8 +84,8 @@ std::string diff_for_log(std::string_view issue_information, std::string_view ne
   platform::diff::UnifiedOptions options;
   options.old_header = "in_issue";
   options.new_header = "new";
-  return platform::diff::unified(normalize_line_endings(issue_information),
-                                 normalize_line_endings(new_information), options);
+  return platform::diff::unified(
+      normalize_line_endings(issue_information), normalize_line_endings(new_information), options);
 }
 
 WriteOutcome add_note_to_issue(const api::Redmine& redmine, std::uint64_t issue_id,

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "src/redmine/write_outcome.hpp"
-
 #include "redmine_client/api/issue_records.hpp"
 #include "redmine_client/api/redmine.hpp"
+#include "src/redmine/write_outcome.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,7 @@
-#include "src/redmine/notes.hpp"
-
-#include "src/redmine/testing.hpp"
-
 #include "platform/json/json.hpp"
 #include "platform/log/log.hpp"
+#include "src/redmine/notes.hpp"
+#include "src/redmine/testing.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,11 +31,14 @@ TEST(LatestCommentByUserOrDescription, TakesTheAccountsLastNotesElseTheDescripti
   const std::vector<Case> cases = {
       {"no journals", R"("D")", "", "D"},
       {"only other users", R"("D")", "[" + journal_json(1, 2, R"("theirs")") + "]", "D"},
-      {"account entries without notes", R"("D")",
-       "[" + journal_json(1, 9, "null") + "," + journal_json(2, 9, "null") + "]", "D"},
+      {"account entries without notes",
+       R"("D")",
+       "[" + journal_json(1, 9, "null") + "," + journal_json(2, 9, "null") + "]",
+       "D"},
       {"nothing at all", "null", "[" + journal_json(1, 2, R"("theirs")") + "]", std::nullopt},
       {"empty notes count", R"("D")", "[" + journal_json(1, 9, R"("")") + "]", ""},
-      {"the last one by position", R"("D")",
+      {"the last one by position",
+       R"("D")",
        "[" + journal_json(1, 9, R"("new")") + "," + journal_json(2, 9, R"("old")") + "," +
            journal_json(3, 2, R"("theirs")") + "," + journal_json(4, 9, "null") + "]",
        "old"},
@@ -57,9 +58,14 @@ TEST(IsUpToDate, ComparesAfterNormalisingLineEndsOnly) {
     bool expected;
   };
   const std::vector<Case> cases = {
-      {std::nullopt, "", false}, {"", "", true},           {"", "x", false},
-      {"a\r\nb", "a\nb", true},  {"a\rb", "a\r\nb", true}, {"a\r\nb", "a\nb\n", false},
-      {"a ", "a", false},        {"A", "a", false},
+      {std::nullopt, "", false},
+      {"", "", true},
+      {"", "x", false},
+      {"a\r\nb", "a\nb", true},
+      {"a\rb", "a\r\nb", true},
+      {"a\r\nb", "a\nb\n", false},
+      {"a ", "a", false},
+      {"A", "a", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.new_text);
@@ -76,9 +82,10 @@ TEST(DiffForLog, IsEmptyForEqualTextsAndAHunkWithContextOtherwise) {
 
 TEST(LoadIssue, AsksForJournalsAndTracesEachEntry) {
   FakeServer server;
-  enqueue_issue(server, {.id = 42,
-                         .journals = "[" + journal_json(1, 9, R"("first")") + "," +
-                                     journal_json(2, 3, "null") + "]"});
+  enqueue_issue(server,
+                {.id = 42,
+                 .journals = "[" + journal_json(1, 9, R"("first")") + "," +
+                             journal_json(2, 3, "null") + "]"});
   platform::log::CaptureForTest log("ferrycat::redmine=trace");
   const Issue issue = load_issue(redmine_at(server), 42);
   EXPECT_EQ(issue.id, 42u);
@@ -99,16 +106,17 @@ TEST(AddNoteToIssue, SendsOnlyTheNotes) {
   const auto request = server.requests().at(0);
   EXPECT_EQ(request.method, "PUT");
   EXPECT_EQ(request.body, R"({"issue":{"notes":"new\r\n\"text\""}})");
-  EXPECT_THAT(log.lines(), ElementsAre("INFO ferrycat::redmine: Issue " + server.url("/issues/42") +
-                                       " successfully updated"));
+  EXPECT_THAT(log.lines(),
+              ElementsAre("INFO ferrycat::redmine: Issue " + server.url("/issues/42") +
+                          " successfully updated"));
 }
 
 TEST(AddNoteToIssue, ARefusedNoteIsLoggedAndReportedNotThrown) {
   for (const int status : {403, 422}) {
     SCOPED_TRACE(status);
     FakeServer server;
-    server.enqueue("PUT", "/issues/42.json",
-                   Reply::json(status, R"({"errors":["Notes is invalid"]})"));
+    server.enqueue(
+        "PUT", "/issues/42.json", Reply::json(status, R"({"errors":["Notes is invalid"]})"));
     platform::log::CaptureForTest log("ferrycat::redmine=info");
     EXPECT_EQ(add_note_to_issue(redmine_at(server), 42, "x"), WriteOutcome::Failed);
     // The client logs the refused exchange first.
@@ -126,8 +134,9 @@ TEST(AddNoteToIssue, TheIssueAddressInTheLogHidesThePasswordOfTheBaseUrl) {
   platform::log::CaptureForTest log("ferrycat::redmine=info");
   EXPECT_EQ(add_note_to_issue(redmine, 42, "x"), WriteOutcome::Ok);
   EXPECT_THAT(log.text(), ::testing::Not(::testing::HasSubstr("s3cret")));
-  EXPECT_THAT(log.lines(), ElementsAre("INFO ferrycat::redmine: Issue http://bot:***@" + host_port +
-                                       "/issues/42 successfully updated"));
+  EXPECT_THAT(log.lines(),
+              ElementsAre("INFO ferrycat::redmine: Issue http://bot:***@" + host_port +
+                          "/issues/42 successfully updated"));
 }
 
 } // namespace

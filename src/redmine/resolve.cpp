@@ -1,7 +1,5 @@
 #include "src/redmine/resolve.hpp"
 
-#include "src/redmine/lookup_error.hpp"
-
 #include "platform/log/log.hpp"
 #include "redmine_client/api/enumerations.hpp"
 #include "redmine_client/api/issue_categories.hpp"
@@ -11,6 +9,7 @@
 #include "redmine_client/api/projects.hpp"
 #include "redmine_client/api/trackers.hpp"
 #include "redmine_client/api/users.hpp"
+#include "src/redmine/lookup_error.hpp"
 
 #include <charconv>
 #include <string>
@@ -96,8 +95,8 @@ std::uint64_t resolve_redmine_issue_category_id(const api::Redmine& redmine,
                             .project_id_or_name(std::to_string(project_id))
                             .build();
   const auto answer = redmine.json_response_body(endpoint);
-  return first_id_named(answer.issue_categories, issue_category_name,
-                        "Issue category not found in list");
+  return first_id_named(
+      answer.issue_categories, issue_category_name, "Issue category not found in list");
 }
 
 std::uint64_t resolve_redmine_custom_field_id(const api::Redmine& redmine, std::uint64_t project_id,
@@ -109,7 +108,8 @@ std::uint64_t resolve_redmine_custom_field_id(const api::Redmine& redmine, std::
   const auto answer = redmine.json_response_body(endpoint);
   const auto& fields = answer.project.issue_custom_fields;
   return first_id_named(fields ? *fields : std::vector<api::custom_fields::CustomFieldName>{},
-                        custom_field_name, "Custom field not found in list");
+                        custom_field_name,
+                        "Custom field not found in list");
 }
 
 std::optional<std::uint64_t> resolve_redmine_assignee_id(const api::Redmine& redmine,

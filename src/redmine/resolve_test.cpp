@@ -1,11 +1,9 @@
-#include "src/redmine/resolve.hpp"
-
-#include "src/redmine/lookup_error.hpp"
-#include "src/redmine/testing.hpp"
-
 #include "platform/json/json.hpp"
 #include "platform/log/log.hpp"
 #include "redmine_client/lib/error.hpp"
+#include "src/redmine/lookup_error.hpp"
+#include "src/redmine/resolve.hpp"
+#include "src/redmine/testing.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,22 +29,29 @@ struct NameLookupCase {
 
 TEST(ResolveByName, FirstExactMatchWinsAndMissingNamesGiveTheFixedText) {
   const std::vector<NameLookupCase> cases = {
-      {"tracker", "/trackers.json",
+      {"tracker",
+       "/trackers.json",
        R"({"trackers":[{"id":1,"name":"Bug","default_status":{"id":1,"name":"Neu"},)"
        R"("enabled_standard_fields":[]},{"id":4,"name":"Wanted","default_status":{"id":1,)"
        R"("name":"Neu"},"enabled_standard_fields":[]},{"id":9,"name":"Wanted",)"
        R"("default_status":{"id":1,"name":"Neu"},"enabled_standard_fields":[]}]})",
-       resolve_redmine_tracker_id, "Tracker not found in list"},
-      {"priority", "/enumerations/issue_priorities.json",
+       resolve_redmine_tracker_id,
+       "Tracker not found in list"},
+      {"priority",
+       "/enumerations/issue_priorities.json",
        R"({"issue_priorities":[{"id":1,"name":"Niedrig","is_default":false,"active":true},)"
        R"({"id":4,"name":"Wanted","is_default":true,"active":true},)"
        R"({"id":9,"name":"Wanted","is_default":false,"active":true}]})",
-       resolve_redmine_priority_id, "Issue priority not found in list"},
-      {"status", "/issue_statuses.json",
+       resolve_redmine_priority_id,
+       "Issue priority not found in list"},
+      {"status",
+       "/issue_statuses.json",
        R"({"issue_statuses":[{"id":1,"name":"Neu","is_closed":false},)"
        R"({"id":4,"name":"Wanted","is_closed":false},{"id":9,"name":"Wanted","is_closed":true}]})",
-       resolve_redmine_issue_status_id, "issue status not found in list"},
-      {"category", "/projects/7/issue_categories.json",
+       resolve_redmine_issue_status_id,
+       "issue status not found in list"},
+      {"category",
+       "/projects/7/issue_categories.json",
        R"({"issue_categories":[{"id":1,"name":"Wartung","project":{"id":7,"name":"Web"}},)"
        R"({"id":4,"name":"Wanted","project":{"id":7,"name":"Web"}},)"
        R"({"id":9,"name":"Wanted","project":{"id":7,"name":"Web"}}]})",
@@ -54,7 +59,8 @@ TEST(ResolveByName, FirstExactMatchWinsAndMissingNamesGiveTheFixedText) {
          return resolve_redmine_issue_category_id(redmine, 7, name);
        },
        "Issue category not found in list"},
-      {"custom field", "/projects/7.json",
+      {"custom field",
+       "/projects/7.json",
        R"({"project":{"id":7,"name":"Web","identifier":"web","status":1,)"
        R"("created_on":"2024-01-01T00:00:00Z","updated_on":"2024-01-01T00:00:00Z",)"
        R"("issue_custom_fields":[{"id":1,"name":"Kunde"},{"id":4,"name":"Wanted"},)"
@@ -84,10 +90,12 @@ TEST(ResolveByName, FirstExactMatchWinsAndMissingNamesGiveTheFixedText) {
 
 TEST(ResolveByName, CustomFieldLookupAsksForTheProjectsFieldsAndToleratesNone) {
   FakeServer server;
-  server.enqueue("GET", "/projects/7.json",
-                 Reply::json(200, R"({"project":{"id":7,"name":"Web","identifier":"web",)"
-                                  R"("status":1,"created_on":"2024-01-01T00:00:00Z",)"
-                                  R"("updated_on":"2024-01-01T00:00:00Z"}})"));
+  server.enqueue("GET",
+                 "/projects/7.json",
+                 Reply::json(200,
+                             R"({"project":{"id":7,"name":"Web","identifier":"web",)"
+                             R"("status":1,"created_on":"2024-01-01T00:00:00Z",)"
+                             R"("updated_on":"2024-01-01T00:00:00Z"}})"));
   const auto redmine = redmine_at(server);
   try {
     resolve_redmine_custom_field_id(redmine, 7, "Kunde");
@@ -100,15 +108,19 @@ TEST(ResolveByName, CustomFieldLookupAsksForTheProjectsFieldsAndToleratesNone) {
 
 TEST(ResolveAccountAndProject, ReadTheirIdsAndClientErrorsPassUnchanged) {
   FakeServer server;
-  server.enqueue("GET", "/my/account.json",
-                 Reply::json(200, R"({"user":{"id":12,"login":"bot","admin":false,)"
-                                  R"("firstname":"B","lastname":"Ot","created_on":)"
-                                  R"("2024-01-01T00:00:00Z","last_login_on":null,)"
-                                  R"("api_key":"k"}})"));
-  server.enqueue("GET", "/projects/web.json",
-                 Reply::json(200, R"({"project":{"id":7,"name":"Web","identifier":"web",)"
-                                  R"("status":1,"created_on":"2024-01-01T00:00:00Z",)"
-                                  R"("updated_on":"2024-01-01T00:00:00Z"}})"));
+  server.enqueue("GET",
+                 "/my/account.json",
+                 Reply::json(200,
+                             R"({"user":{"id":12,"login":"bot","admin":false,)"
+                             R"("firstname":"B","lastname":"Ot","created_on":)"
+                             R"("2024-01-01T00:00:00Z","last_login_on":null,)"
+                             R"("api_key":"k"}})"));
+  server.enqueue("GET",
+                 "/projects/web.json",
+                 Reply::json(200,
+                             R"({"project":{"id":7,"name":"Web","identifier":"web",)"
+                             R"("status":1,"created_on":"2024-01-01T00:00:00Z",)"
+                             R"("updated_on":"2024-01-01T00:00:00Z"}})"));
   const auto redmine = redmine_at(server);
   EXPECT_EQ(whoami(redmine), 12u);
   const ResolvedProject project = resolve_redmine_project_id(redmine, "web");
@@ -128,13 +140,14 @@ void serve_memberships(FakeServer& server) {
   const auto member = [](int id, const char* who) {
     return fmt::format(R"({{"id":{},"project":{{"id":7,"name":"Web"}},{},"roles":[]}})", id, who);
   };
-  const std::string answer =
-      page_json("memberships", {member(1, R"("user":{"id":3,"name":"Erika"})"),
-                                member(2, R"("user":{"id":8,"name":"5"})"),
-                                member(3, R"("group":{"id":20,"name":"Ops"})"),
-                                member(4, R"("user":{"id":4,"name":"Erika"})")});
-  server.route("GET", "/projects/7/memberships.json",
-               [answer](const auto&) { return Reply::json(200, answer); });
+  const std::string answer = page_json("memberships",
+                                       {member(1, R"("user":{"id":3,"name":"Erika"})"),
+                                        member(2, R"("user":{"id":8,"name":"5"})"),
+                                        member(3, R"("group":{"id":20,"name":"Ops"})"),
+                                        member(4, R"("user":{"id":4,"name":"Erika"})")});
+  server.route("GET", "/projects/7/memberships.json", [answer](const auto&) {
+    return Reply::json(200, answer);
+  });
 }
 
 TEST(ResolveAssignee, NamesMatchMembersAndGroupsInServerOrder) {
@@ -163,7 +176,8 @@ TEST(ResolveAssignee, DecimalNamesAreUserIdsEvenForNonMembers) {
     SCOPED_TRACE(name);
     FakeServer server;
     serve_memberships(server);
-    server.enqueue("GET", "/users/5.json",
+    server.enqueue("GET",
+                   "/users/5.json",
                    Reply::json(200, R"({"user":{"id":5,"login":"x","firstname":"X"}})"));
     EXPECT_EQ(resolve_redmine_assignee_id(redmine_at(server), 7, name), 5u);
     EXPECT_TRUE(requests_to(server, "/projects/7/memberships.json").empty());

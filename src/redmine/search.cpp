@@ -1,9 +1,8 @@
 #include "src/redmine/search.hpp"
 
-#include "src/redmine/resolve.hpp"
-
 #include "platform/log/log.hpp"
 #include "redmine_client/api/issues.hpp"
+#include "src/redmine/resolve.hpp"
 
 #include <string>
 #include <utility>
@@ -53,19 +52,27 @@ std::vector<api::issues::Issue> get_redmine_issues(const api::Redmine& redmine,
   for (auto& issue : listed) {
     const std::string issue_id = std::to_string(issue.id);
     if (issue.subject != subject) {
-      FERRY_LOG_FIELDS(platform::log::Level::Debug, k_target, {{"issue_id", issue_id}},
+      FERRY_LOG_FIELDS(platform::log::Level::Debug,
+                       k_target,
+                       {{"issue_id", issue_id}},
                        "Ignoring issue {} whose subject differs from the searched one",
                        redmine.issue_url(issue.id).display());
       continue;
     }
-    FERRY_LOG_FIELDS(platform::log::Level::Info, k_target, {{"issue_id", issue_id}},
-                     "Found issue {}", redmine.issue_url(issue.id).display());
+    FERRY_LOG_FIELDS(platform::log::Level::Info,
+                     k_target,
+                     {{"issue_id", issue_id}},
+                     "Found issue {}",
+                     redmine.issue_url(issue.id).display());
     if (issue.description) {
-      FERRY_LOG_FIELDS(platform::log::Level::Trace, k_target, {{"issue_id", issue_id}},
-                       "Issue description:\n{}", *issue.description);
+      FERRY_LOG_FIELDS(platform::log::Level::Trace,
+                       k_target,
+                       {{"issue_id", issue_id}},
+                       "Issue description:\n{}",
+                       *issue.description);
     } else {
-      FERRY_LOG_FIELDS(platform::log::Level::Trace, k_target, {{"issue_id", issue_id}},
-                       "No description");
+      FERRY_LOG_FIELDS(
+          platform::log::Level::Trace, k_target, {{"issue_id", issue_id}}, "No description");
     }
     found.push_back(std::move(issue));
   }

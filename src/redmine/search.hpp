@@ -13,8 +13,8 @@
 namespace ferrycat::redmine {
 
 // The open statuses an existing issue may be in, in lookup order.
-inline constexpr std::array<std::string_view, 3> k_searched_statuses = {"Neu", "Angebotsphase",
-                                                                        "Umsetzungsphase"};
+inline constexpr std::array<std::string_view, 3> k_searched_statuses = {
+    "Neu", "Angebotsphase", "Umsetzungsphase"};
 
 // The issues of the project (and tracker, when given) in one of the searched statuses, created
 // by the account, with exactly this subject, from all pages in the server's order. The server's

@@ -1,9 +1,7 @@
-#include "src/redmine/search.hpp"
-
-#include "src/redmine/lookup_error.hpp"
-#include "src/redmine/testing.hpp"
-
 #include "platform/log/log.hpp"
+#include "src/redmine/lookup_error.hpp"
+#include "src/redmine/search.hpp"
+#include "src/redmine/testing.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -74,27 +72,30 @@ TEST(GetRedmineIssues, AsksForTheStatusesThenListsWithFiveFilters) {
   ASSERT_EQ(statuses.size(), 5u);
   const std::string ids = {statuses[0], statuses[2], statuses[4]};
   EXPECT_EQ(ids, "123");
-  EXPECT_EQ(query_pairs(*requests[3].query()), (Pairs{{"project_id", "7"},
-                                                      {"tracker_id", "2"},
-                                                      {"status_id", statuses},
-                                                      {"subject", "Disk full & more=1"},
-                                                      {"author_id", "me"},
-                                                      {"offset", "0"},
-                                                      {"limit", "100"}}));
-  EXPECT_EQ(query_pairs(*requests[7].query()), (Pairs{{"project_id", "7"},
-                                                      {"status_id", statuses},
-                                                      {"subject", "S"},
-                                                      {"author_id", "me"},
-                                                      {"offset", "0"},
-                                                      {"limit", "100"}}));
+  EXPECT_EQ(query_pairs(*requests[3].query()),
+            (Pairs{{"project_id", "7"},
+                   {"tracker_id", "2"},
+                   {"status_id", statuses},
+                   {"subject", "Disk full & more=1"},
+                   {"author_id", "me"},
+                   {"offset", "0"},
+                   {"limit", "100"}}));
+  EXPECT_EQ(query_pairs(*requests[7].query()),
+            (Pairs{{"project_id", "7"},
+                   {"status_id", statuses},
+                   {"subject", "S"},
+                   {"author_id", "me"},
+                   {"offset", "0"},
+                   {"limit", "100"}}));
 }
 
 TEST(GetRedmineIssues, AMissingStatusEndsTheSearchBeforeTheList) {
   FakeServer server;
   server.route("GET", "/issue_statuses.json", [](const auto&) {
-    return Reply::json(200, R"({"issue_statuses":[{"id":1,"name":"neu","is_closed":false},)"
-                            R"({"id":2,"name":"Angebotsphase","is_closed":false},)"
-                            R"({"id":3,"name":"Umsetzungsphase","is_closed":false}]})");
+    return Reply::json(200,
+                       R"({"issue_statuses":[{"id":1,"name":"neu","is_closed":false},)"
+                       R"({"id":2,"name":"Angebotsphase","is_closed":false},)"
+                       R"({"id":3,"name":"Umsetzungsphase","is_closed":false}]})");
   });
   try {
     get_redmine_issues(redmine_at(server), 7, 2, "S");
@@ -109,10 +110,11 @@ TEST(GetRedmineIssues, AMissingStatusEndsTheSearchBeforeTheList) {
 TEST(GetRedmineIssues, KeepsOnlyIssuesWithExactlyTheSubjectInServerOrder) {
   FakeServer server;
   serve_statuses(server);
-  enqueue_issue_list(server, {{.id = 30, .subject = "!disk"},
-                              {.id = 31, .subject = "other"},
-                              {.id = 32, .subject = "!disk"},
-                              {.id = 33, .subject = "!Disk"}});
+  enqueue_issue_list(server,
+                     {{.id = 30, .subject = "!disk"},
+                      {.id = 31, .subject = "other"},
+                      {.id = 32, .subject = "!disk"},
+                      {.id = 33, .subject = "!Disk"}});
   enqueue_issue_list(server, {{.id = 40, .subject = "a"}, {.id = 41, .subject = "a|b"}});
   const auto redmine = redmine_at(server);
   platform::log::CaptureForTest log("info");
@@ -135,9 +137,10 @@ TEST(GetRedmineIssues, KeepsOnlyIssuesWithExactlyTheSubjectInServerOrder) {
 TEST(GetRedmineIssues, TracesEachDescriptionOrItsAbsence) {
   FakeServer server;
   serve_statuses(server);
-  enqueue_issue_list(server, {{.id = 1, .description = "null"},
-                              {.id = 2, .description = R"("")"},
-                              {.id = 3, .description = R"("a\r\nb")"}});
+  enqueue_issue_list(server,
+                     {{.id = 1, .description = "null"},
+                      {.id = 2, .description = R"("")"},
+                      {.id = 3, .description = R"("a\r\nb")"}});
   const auto redmine = redmine_at(server);
   platform::log::CaptureForTest log("ferrycat::redmine=trace");
   get_redmine_issues(redmine, 7, 2, "S");

@@ -23,8 +23,8 @@ using ferry_test::Reply;
 inline redmine_client::api::Redmine redmine_at(const FakeServer& server) {
   platform::http::ClientOptions options;
   options.timeout = std::chrono::seconds(10);
-  return redmine_client::api::Redmine(platform::http::Client(options),
-                                      platform::url::Url::parse(server.base_url()), "secret-key");
+  return redmine_client::api::Redmine(
+      platform::http::Client(options), platform::url::Url::parse(server.base_url()), "secret-key");
 }
 
 // A journal entry by `user_id`; `notes` is JSON ("null" or a quoted text).
@@ -32,7 +32,11 @@ inline std::string journal_json(std::uint64_t id, std::uint64_t user_id, std::st
   return fmt::format(
       R"({{"id":{},"user":{{"id":{},"name":"User {}"}},"notes":{},"private_notes":false,)"
       R"("created_on":"2024-03-0{}T10:00:00Z","details":[]}})",
-      id, user_id, user_id, notes, id % 9 + 1);
+      id,
+      user_id,
+      user_id,
+      notes,
+      id % 9 + 1);
 }
 
 struct IssueJson {
@@ -52,8 +56,12 @@ inline std::string issue_json(const IssueJson& issue) {
       R"("status":{{"id":1,"name":"Neu","is_closed":false}},"priority":{{"id":2,"name":"Normal"}},)"
       R"("author":{{"id":1,"name":"Admin"}},"subject":{},"description":{},"closed_on":null,)"
       R"("done_ratio":0,"created_on":"{}","updated_on":"{}")",
-      issue.id, issue.tracker_id, nlohmann::json(issue.subject).dump(), issue.description,
-      issue.created_on, issue.created_on);
+      issue.id,
+      issue.tracker_id,
+      nlohmann::json(issue.subject).dump(),
+      issue.description,
+      issue.created_on,
+      issue.created_on);
   if (!issue.journals.empty()) {
     out += R"(,"journals":)" + issue.journals;
   }
@@ -62,17 +70,20 @@ inline std::string issue_json(const IssueJson& issue) {
 
 // One page holding every item under `key`.
 inline std::string page_json(std::string_view key, const std::vector<std::string>& items) {
-  return fmt::format(R"({{"{}":[{}],"total_count":{},"offset":0,"limit":100}})", key,
-                     fmt::join(items, ","), items.size());
+  return fmt::format(R"({{"{}":[{}],"total_count":{},"offset":0,"limit":100}})",
+                     key,
+                     fmt::join(items, ","),
+                     items.size());
 }
 
 // The statuses "Neu" 1, "Angebotsphase" 2, "Umsetzungsphase" 3 and "Erledigt" 5, on every ask.
 inline void serve_statuses(FakeServer& server) {
   server.route("GET", "/issue_statuses.json", [](const ferry_test::RecordedRequest&) {
-    return Reply::json(200, R"({"issue_statuses":[{"id":5,"name":"Erledigt","is_closed":true},)"
-                            R"({"id":1,"name":"Neu","is_closed":false},)"
-                            R"({"id":2,"name":"Angebotsphase","is_closed":false},)"
-                            R"({"id":3,"name":"Umsetzungsphase","is_closed":false}]})");
+    return Reply::json(200,
+                       R"({"issue_statuses":[{"id":5,"name":"Erledigt","is_closed":true},)"
+                       R"({"id":1,"name":"Neu","is_closed":false},)"
+                       R"({"id":2,"name":"Angebotsphase","is_closed":false},)"
+                       R"({"id":3,"name":"Umsetzungsphase","is_closed":false}]})");
   });
 }
 
@@ -88,7 +99,8 @@ inline void enqueue_issue_list(FakeServer& server, const std::vector<IssueJson>&
 
 // Answers the load of one issue.
 inline void enqueue_issue(FakeServer& server, const IssueJson& issue) {
-  server.enqueue("GET", fmt::format("/issues/{}.json", issue.id),
+  server.enqueue("GET",
+                 fmt::format("/issues/{}.json", issue.id),
                  Reply::json(200, fmt::format(R"({{"issue":{}}})", issue_json(issue))));
 }
 

@@ -1,10 +1,9 @@
-#include "tests/support/fake_redmine/fake_redmine.hpp"
-#include "tests/support/fake_server/fake_server.hpp"
-#include "tests/support/runner/runner.hpp"
-
 #include "platform/fs/fs.hpp"
 #include "platform/process/process.hpp"
 #include "platform/time/time.hpp"
+#include "tests/support/fake_redmine/fake_redmine.hpp"
+#include "tests/support/fake_server/fake_server.hpp"
+#include "tests/support/runner/runner.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -42,7 +41,8 @@ std::string sighting(std::string_view at, std::uint64_t id, std::string_view nam
 std::string pretty_mailing(std::uint64_t id, std::string_view name) {
   return fmt::format("{{\n  \"id\": {},\n  \"type\": \"TOC\",\n  \"status\": \"NOT_SENT\",\n  "
                      "\"name\": \"{}\"\n}}",
-                     id, name);
+                     id,
+                     name);
 }
 
 // The fake Redmine (project "web" = 7, tracker "Bug" = 1, account 3, no issues) and the
@@ -61,29 +61,30 @@ protected:
   }
 
   std::vector<std::string> arguments(std::vector<std::string> before = {}) const {
-    before.insert(before.end(), {"--project",
-                                 "web",
-                                 "--tracker",
-                                 "Bug",
-                                 "--subject",
-                                 "Mailing stuck",
-                                 "--prefix",
-                                 "PRE",
-                                 "--suffix",
-                                 "SUF",
-                                 "content-select",
-                                 "--mailing-type",
-                                 "toc",
-                                 "--sent-status",
-                                 "NOT_SENT",
-                                 "--frontend-id",
-                                 "3",
-                                 "--limit",
-                                 "50",
-                                 "--state-file",
-                                 state_file.string(),
-                                 "--max-age",
-                                 "1d"});
+    before.insert(before.end(),
+                  {"--project",
+                   "web",
+                   "--tracker",
+                   "Bug",
+                   "--subject",
+                   "Mailing stuck",
+                   "--prefix",
+                   "PRE",
+                   "--suffix",
+                   "SUF",
+                   "content-select",
+                   "--mailing-type",
+                   "toc",
+                   "--sent-status",
+                   "NOT_SENT",
+                   "--frontend-id",
+                   "3",
+                   "--limit",
+                   "50",
+                   "--state-file",
+                   state_file.string(),
+                   "--max-age",
+                   "1d"});
     return before;
   }
 
@@ -133,8 +134,9 @@ TEST_F(ContentSelectBinary, FirstRunWritesTheStateAndFilesNothing) {
   EXPECT_TRUE(std::is_gteq(seen_at.compare_instant(before)) &&
               std::is_lteq(seen_at.compare_instant(after)))
       << seen;
-  EXPECT_EQ(text, R"({"mailings":{"9":[)" + sighting(seen, 9, "a") + R"(],"10":[)" +
-                      sighting(seen, 10, "b") + "]}}");
+  EXPECT_EQ(text,
+            R"({"mailings":{"9":[)" + sighting(seen, 9, "a") + R"(],"10":[)" +
+                sighting(seen, 10, "b") + "]}}");
   EXPECT_NE(seen.find(" +00:00:00"), std::string::npos);
 }
 
@@ -196,9 +198,9 @@ TEST_F(ContentSelectBinary, ASightingExactlyAsOldAsTheMaximumAgeIsNotReported) {
     const auto result = ferry_test::run_ferrycat(arguments(), options);
     ASSERT_EQ(result.exit_code(), 0) << result.summary();
     EXPECT_EQ(posts().size() - posted_before, c.issues);
-    EXPECT_EQ(state(), R"({"mailings":{"7":[)" +
-                           sighting("2025-03-07 12:00:00.0 +00:00:00", 7, "x") + "," +
-                           sighting(c.recorded, 7, "x") + "]}}");
+    EXPECT_EQ(state(),
+              R"({"mailings":{"7":[)" + sighting("2025-03-07 12:00:00.0 +00:00:00", 7, "x") + "," +
+                  sighting(c.recorded, 7, "x") + "]}}");
   }
 }
 
@@ -296,8 +298,8 @@ TEST_F(ContentSelectBinary, AFullDiskKeepsTheOldState) {
       R"({"mailings":{"7":[)" + sighting("2020-01-01 00:00:00.0 +00:00:00", 7, "x") + "]}}";
   write_state(old);
   answer(Reply::json(200, many_mailings()));
-  const auto result = run_wrapped("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", arguments(),
-                                  environment(), dir.path());
+  const auto result = run_wrapped(
+      "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", arguments(), environment(), dir.path());
   EXPECT_EQ(result.status.code(), 1) << result.out << result.err;
   EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
   EXPECT_EQ(state(), old);
@@ -315,11 +317,11 @@ TEST_F(ContentSelectBinary, AReadOnlyFolderKeepsTheOldState) {
   write_state(old);
   fs::permissions(state_file,
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
-  fs::permissions(dir.path(), fs::perms::others_exec | fs::perms::others_read,
-                  fs::perm_options::add);
+  fs::permissions(folder,
+                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(
+      dir.path(), fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
   answer(Reply::json(200, "[" + mailing_json(7, "x") + "]"));
 
   std::string script = "exec \"$0\" \"$@\"";

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "tests/support/fake_tool/fake_tool.hpp"
-
 #include "platform/fs/fs.hpp"
+#include "tests/support/fake_tool/fake_tool.hpp"
 
 #include <string>
 

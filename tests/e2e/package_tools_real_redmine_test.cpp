@@ -1,13 +1,11 @@
-#include "tests/e2e/fake_tool.hpp"
-#include "tests/support/real_redmine/real_redmine.hpp"
-#include "tests/support/runner/runner.hpp"
-
+#include "platform/log/log.hpp"
+#include "redmine_client/api/redmine.hpp"
 #include "src/redmine/notes.hpp"
 #include "src/redmine/resolve.hpp"
 #include "src/redmine/search.hpp"
-
-#include "platform/log/log.hpp"
-#include "redmine_client/api/redmine.hpp"
+#include "tests/e2e/fake_tool.hpp"
+#include "tests/support/real_redmine/real_redmine.hpp"
+#include "tests/support/runner/runner.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -31,8 +29,8 @@ TEST(PackageToolRealRedmine, CreatesTheIssueThenFindsItUpToDate) {
                       R"("latest-status":"semver-safe-update","description":null}]})");
   composer.set_exit_code(1);
   // A subject no earlier run used, so the seeded server need not be reset.
-  const std::string subject =
-      fmt::format("composer outdated {}", std::chrono::system_clock::now().time_since_epoch() /
+  const std::string subject = fmt::format("composer outdated {}",
+                                          std::chrono::system_clock::now().time_since_epoch() /
                                               std::chrono::microseconds(1));
 
   ferry_test::RunOptions options;
@@ -66,7 +64,9 @@ TEST(PackageToolRealRedmine, CreatesTheIssueThenFindsItUpToDate) {
                              platform::url::Url::parse(ferry_test::real_redmine_url()),
                              ferry_test::real_redmine_key());
   const auto found = ferrycat::redmine::get_redmine_issues(
-      redmine, ferrycat::redmine::resolve_redmine_project_id(redmine, "web").id, std::nullopt,
+      redmine,
+      ferrycat::redmine::resolve_redmine_project_id(redmine, "web").id,
+      std::nullopt,
       subject);
   ASSERT_EQ(found.size(), 1u);
   const auto issue = ferrycat::redmine::load_issue(redmine, found[0].id);

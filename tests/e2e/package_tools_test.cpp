@@ -1,8 +1,7 @@
+#include "platform/fs/fs.hpp"
 #include "tests/e2e/fake_tool.hpp"
 #include "tests/support/fake_redmine/fake_redmine.hpp"
 #include "tests/support/runner/runner.hpp"
-
-#include "platform/fs/fs.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -137,21 +136,59 @@ std::string npm_audit_markup(const std::string& range) {
 }
 
 const ToolCase k_tools[] = {
-    {"ComposerOutdated", "composer", k_print, "composer-outdated", "Running composer outdated",
-     "outdated|-f|json|--no-plugins|--strict|--locked|-m|", composer_report("3.1.0", "3.1.4"),
-     composer_markup("3.1.0", "3.1.4"), composer_report("3.1.4", "3.2.0"),
-     composer_markup("3.1.4", "3.2.0"), composer_report("3.1.0", "3.1.4"), 1, 0},
-    {"DotnetOutdated", "dotnet", k_dotnet, "dotnet-outdated", "Running dotnet outdated",
-     "outdated|--fail-on-updates|--output|", dotnet_report("3.1.1"), dotnet_markup("3.1.1"),
-     dotnet_report("4.0.0"), dotnet_markup("4.0.0"), dotnet_report("3.1.1"), 1, 0},
-    {"NpmAudit", "npm", k_npm, "npm-audit", "Running npm audit", "audit|--json|",
-     npm_audit_report("<0.2.4"), npm_audit_markup("<0.2.4"), npm_audit_report("<1.2.6"),
-     npm_audit_markup("<1.2.6"), npm_audit_report("<0.2.4"), 1, 0},
+    {"ComposerOutdated",
+     "composer",
+     k_print,
+     "composer-outdated",
+     "Running composer outdated",
+     "outdated|-f|json|--no-plugins|--strict|--locked|-m|",
+     composer_report("3.1.0", "3.1.4"),
+     composer_markup("3.1.0", "3.1.4"),
+     composer_report("3.1.4", "3.2.0"),
+     composer_markup("3.1.4", "3.2.0"),
+     composer_report("3.1.0", "3.1.4"),
+     1,
+     0},
+    {"DotnetOutdated",
+     "dotnet",
+     k_dotnet,
+     "dotnet-outdated",
+     "Running dotnet outdated",
+     "outdated|--fail-on-updates|--output|",
+     dotnet_report("3.1.1"),
+     dotnet_markup("3.1.1"),
+     dotnet_report("4.0.0"),
+     dotnet_markup("4.0.0"),
+     dotnet_report("3.1.1"),
+     1,
+     0},
+    {"NpmAudit",
+     "npm",
+     k_npm,
+     "npm-audit",
+     "Running npm audit",
+     "audit|--json|",
+     npm_audit_report("<0.2.4"),
+     npm_audit_markup("<0.2.4"),
+     npm_audit_report("<1.2.6"),
+     npm_audit_markup("<1.2.6"),
+     npm_audit_report("<0.2.4"),
+     1,
+     0},
     // npm's exit status does not decide: only a wanted version behind the latest does.
-    {"NpmOutdated", "npm", k_npm, "npm-outdated", "Running npm outdated", "outdated|--json|--long|",
-     npm_outdated_report("1.1.0", "1.3.0"), npm_outdated_markup("1.1.0", "1.3.0"),
-     npm_outdated_report("1.1.0", "1.4.0"), npm_outdated_markup("1.1.0", "1.4.0"),
-     npm_outdated_report("1.3.0", "1.3.0"), 0, 1},
+    {"NpmOutdated",
+     "npm",
+     k_npm,
+     "npm-outdated",
+     "Running npm outdated",
+     "outdated|--json|--long|",
+     npm_outdated_report("1.1.0", "1.3.0"),
+     npm_outdated_markup("1.1.0", "1.3.0"),
+     npm_outdated_report("1.1.0", "1.4.0"),
+     npm_outdated_markup("1.1.0", "1.4.0"),
+     npm_outdated_report("1.3.0", "1.3.0"),
+     0,
+     1},
 };
 
 class PackageTool : public ::testing::TestWithParam<ToolCase> {
@@ -161,8 +198,18 @@ protected:
   }
 
   ferry_test::RunResult run(std::vector<std::string> before = {}) const {
-    before.insert(before.end(), {"-p", "web", "-t", "Bug", "-s", k_subject, "--prefix", "Vorwort",
-                                 "--suffix", "Nachwort", GetParam().subcommand});
+    before.insert(before.end(),
+                  {"-p",
+                   "web",
+                   "-t",
+                   "Bug",
+                   "-s",
+                   k_subject,
+                   "--prefix",
+                   "Vorwort",
+                   "--suffix",
+                   "Nachwort",
+                   GetParam().subcommand});
     ferry_test::RunOptions options;
     options.env = redmine.env();
     options.env["PATH"] = tool.path();
@@ -228,9 +275,10 @@ TEST_P(PackageTool, AReportThatAsksForNothingCreatesNothingButStillNotesAnIssue)
   deliver(c.quiet_report, c.quiet_exit);
   const auto quiet = run();
   ASSERT_EQ(quiet.exit_code(), 0) << quiet.summary();
-  EXPECT_THAT(quiet.out, HasSubstr("No existing issue found for potential issue and tool "
-                                   "indicates we should not create one: " +
-                                   k_subject + "\n"));
+  EXPECT_THAT(quiet.out,
+              HasSubstr("No existing issue found for potential issue and tool "
+                        "indicates we should not create one: " +
+                        k_subject + "\n"));
   EXPECT_THAT(redmine.writes(), IsEmpty());
 
   ferry_test::FakeIssue earlier;

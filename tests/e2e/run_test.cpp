@@ -32,17 +32,31 @@ ferry_test::RunOptions against(const FakeServer& server, const std::string& key 
 
 TEST(Run, LogsItsStartThenRefusesASourceThatIsNotBuiltBeforeAnyRequest) {
   FakeServer server;
-  const auto result = ferry_test::run_ferrycat({"-p", "web", "-t", "Bug", "-s", "S", "--dry-run",
-                                                "github", "release", "--owner", "o", "--repository",
-                                                "r", "--latest-known-release-tag", "v1"},
+  const auto result = ferry_test::run_ferrycat({"-p",
+                                                "web",
+                                                "-t",
+                                                "Bug",
+                                                "-s",
+                                                "S",
+                                                "--dry-run",
+                                                "github",
+                                                "release",
+                                                "--owner",
+                                                "o",
+                                                "--repository",
+                                                "r",
+                                                "--latest-known-release-tag",
+                                                "v1"},
                                                against(server));
   EXPECT_EQ(result.exit_code(), 1) << result.summary();
   const auto lines = lines_of(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.summary();
-  EXPECT_THAT(lines[0], MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"
-                                     "\\.[0-9]{6}Z  INFO ferrycat: Starting ferrycat 0\\.14\\.5"));
-  EXPECT_THAT(lines[1], MatchesRegex(".*Z  INFO ferrycat: Now running in --dry-run mode, will "
-                                     "not create or update any issues"));
+  EXPECT_THAT(lines[0],
+              MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"
+                           "\\.[0-9]{6}Z  INFO ferrycat: Starting ferrycat 0\\.14\\.5"));
+  EXPECT_THAT(lines[1],
+              MatchesRegex(".*Z  INFO ferrycat: Now running in --dry-run mode, will "
+                           "not create or update any issues"));
   EXPECT_EQ(result.err, "Error: TextError { err: \"the github source is not built yet\" }\n");
   EXPECT_THAT(server.requests(), IsEmpty());
 }
@@ -53,8 +67,9 @@ TEST(Run, ZotWithTextileFailsBeforeAnyRequest) {
       {"-p", "web", "-t", "Bug", "-s", "S", "zot", "--repository", "r", "--tag-regex", "x"},
       against(server));
   EXPECT_EQ(result.exit_code(), 1) << result.summary();
-  EXPECT_EQ(result.err, "Error: TextError { err: \"The zot tool only supports Markdown, use "
-                        "--markup-format markdown\" }\n");
+  EXPECT_EQ(result.err,
+            "Error: TextError { err: \"The zot tool only supports Markdown, use "
+            "--markup-format markdown\" }\n");
   EXPECT_THAT(server.requests(), IsEmpty());
 }
 

@@ -189,11 +189,16 @@ Json page(std::string_view key, const std::vector<Json>& items,
 }
 
 Json project_json(const Project& project, bool with_fields) {
-  Json out = {
-      {"id", project.id},         {"name", project.name},     {"identifier", project.identifier},
-      {"description", ""},        {"homepage", ""},           {"status", 1},
-      {"is_public", false},       {"inherit_members", false}, {"created_on", k_seeded_on},
-      {"updated_on", k_seeded_on}};
+  Json out = {{"id", project.id},
+              {"name", project.name},
+              {"identifier", project.identifier},
+              {"description", ""},
+              {"homepage", ""},
+              {"status", 1},
+              {"is_public", false},
+              {"inherit_members", false},
+              {"created_on", k_seeded_on},
+              {"updated_on", k_seeded_on}};
   if (with_fields) {
     Json fields = Json::array();
     if (project.has_fields) {
@@ -286,25 +291,26 @@ std::vector<RecordedRequest> FakeRedmine::writes() const {
 
 void FakeRedmine::install_routes() {
   const auto fixed = [&](const char* path, const Json& body) {
-    m_server.route("GET", path,
-                   guarded([body](const RecordedRequest&) { return json_reply(200, body); }));
+    m_server.route(
+        "GET", path, guarded([body](const RecordedRequest&) { return json_reply(200, body); }));
   };
 
-  fixed("/my/account.json", Json{{"user",
-                                  {{"id", k_account_id},
-                                   {"login", "ferrycat"},
-                                   {"admin", false},
-                                   {"firstname", "Ferry"},
-                                   {"lastname", "Bot"},
-                                   {"mail", "ferrycat@example.invalid"},
-                                   {"created_on", k_seeded_on},
-                                   {"updated_on", k_seeded_on},
-                                   {"last_login_on", nullptr},
-                                   {"passwd_changed_on", nullptr},
-                                   {"twofa_scheme", nullptr},
-                                   {"api_key", k_api_key},
-                                   {"status", 1},
-                                   {"custom_fields", Json::array()}}}});
+  fixed("/my/account.json",
+        Json{{"user",
+              {{"id", k_account_id},
+               {"login", "ferrycat"},
+               {"admin", false},
+               {"firstname", "Ferry"},
+               {"lastname", "Bot"},
+               {"mail", "ferrycat@example.invalid"},
+               {"created_on", k_seeded_on},
+               {"updated_on", k_seeded_on},
+               {"last_login_on", nullptr},
+               {"passwd_changed_on", nullptr},
+               {"twofa_scheme", nullptr},
+               {"api_key", k_api_key},
+               {"status", 1},
+               {"custom_fields", Json::array()}}}});
   {
     Json trackers = Json::array();
     for (const Named& tracker : k_trackers) {
@@ -313,9 +319,15 @@ void FakeRedmine::install_routes() {
                               {"default_status", named(1, "Neu")},
                               {"description", nullptr},
                               {"enabled_standard_fields",
-                               Json::array({"assigned_to_id", "category_id", "fixed_version_id",
-                                            "parent_issue_id", "start_date", "due_date",
-                                            "estimated_hours", "done_ratio", "description"})}});
+                               Json::array({"assigned_to_id",
+                                            "category_id",
+                                            "fixed_version_id",
+                                            "parent_issue_id",
+                                            "start_date",
+                                            "due_date",
+                                            "estimated_hours",
+                                            "done_ratio",
+                                            "description"})}});
     }
     fixed("/trackers.json", Json{{"trackers", trackers}});
   }
@@ -350,7 +362,8 @@ void FakeRedmine::install_routes() {
                 include->second.find("issue_custom_fields") != std::string::npos;
             return json_reply(200, Json{{"project", project_json(project, with_fields)}});
           }));
-      m_server.route("GET", "/projects/" + key + "/issue_categories.json",
+      m_server.route("GET",
+                     "/projects/" + key + "/issue_categories.json",
                      guarded([&project](const RecordedRequest&) {
                        Json categories = Json::array();
                        if (project.id == 7) {
@@ -360,10 +373,12 @@ void FakeRedmine::install_routes() {
                                                      {"name", category.name}});
                          }
                        }
-                       return json_reply(200, Json{{"issue_categories", categories},
-                                                   {"total_count", categories.size()}});
+                       return json_reply(200,
+                                         Json{{"issue_categories", categories},
+                                              {"total_count", categories.size()}});
                      }));
-      m_server.route("GET", "/projects/" + key + "/memberships.json",
+      m_server.route("GET",
+                     "/projects/" + key + "/memberships.json",
                      guarded([&project](const RecordedRequest& request) {
                        std::vector<Json> members;
                        if (project.id == 7) {
@@ -382,22 +397,23 @@ void FakeRedmine::install_routes() {
   }
 
   for (const Named& user : k_users) {
-    m_server.route("GET", fmt::format("/users/{}.json", user.id),
-                   guarded([&user](const RecordedRequest&) {
-                     const std::string full = user.name;
-                     const auto blank = full.find(' ');
-                     return json_reply(200, Json{{"user",
-                                                  {{"id", user.id},
-                                                   {"login", full.substr(0, blank)},
-                                                   {"admin", false},
-                                                   {"firstname", full.substr(0, blank)},
-                                                   {"lastname", full.substr(blank + 1)},
-                                                   {"created_on", k_seeded_on},
-                                                   {"updated_on", k_seeded_on},
-                                                   {"last_login_on", nullptr},
-                                                   {"passwd_changed_on", nullptr},
-                                                   {"twofa_scheme", nullptr}}}});
-                   }));
+    m_server.route(
+        "GET", fmt::format("/users/{}.json", user.id), guarded([&user](const RecordedRequest&) {
+          const std::string full = user.name;
+          const auto blank = full.find(' ');
+          return json_reply(200,
+                            Json{{"user",
+                                  {{"id", user.id},
+                                   {"login", full.substr(0, blank)},
+                                   {"admin", false},
+                                   {"firstname", full.substr(0, blank)},
+                                   {"lastname", full.substr(blank + 1)},
+                                   {"created_on", k_seeded_on},
+                                   {"updated_on", k_seeded_on},
+                                   {"last_login_on", nullptr},
+                                   {"passwd_changed_on", nullptr},
+                                   {"twofa_scheme", nullptr}}}});
+        }));
   }
 
   m_server.route("GET", "/issues.json", guarded([this](const RecordedRequest& request) {
@@ -429,7 +445,8 @@ void FakeRedmine::install_routes() {
                        continue;
                      }
                      const Status* status = find_id(k_statuses, issue.status_id);
-                     if (!status_matches(param("status_id"), issue.status_id,
+                     if (!status_matches(param("status_id"),
+                                         issue.status_id,
                                          status != nullptr && status->is_closed)) {
                        continue;
                      }
@@ -514,32 +531,32 @@ void FakeRedmine::route_issue(std::uint64_t id) {
                    }
                    return Reply::empty(404);
                  }));
-  m_server.route("PUT", path, guarded([this, id](const RecordedRequest& request) {
-                   const Json body = Json::parse(request.body, nullptr, false);
-                   if (body.is_discarded() || !body.is_object() || !body.contains("issue") ||
-                       !body["issue"].is_object()) {
-                     return Reply::empty(400);
-                   }
-                   const Json& fields = body["issue"];
-                   std::lock_guard lock(m_mutex);
-                   for (FakeIssue& issue : m_issues) {
-                     if (issue.id != id) {
-                       continue;
-                     }
-                     if (fields.contains("status_id") && fields["status_id"].is_number_unsigned()) {
-                       issue.status_id = fields["status_id"].get<std::uint64_t>();
-                     }
-                     // Redmine keeps no journal for an update without notes.
-                     if (fields.contains("notes") && fields["notes"].is_string() &&
-                         !fields["notes"].get<std::string>().empty()) {
-                       issue.journals.push_back(FakeJournal{m_next_journal_id++, k_account_id,
-                                                            fields["notes"].get<std::string>(),
-                                                            tick()});
-                     }
-                     return Reply::empty(204);
-                   }
-                   return Reply::empty(404);
-                 }));
+  m_server.route(
+      "PUT", path, guarded([this, id](const RecordedRequest& request) {
+        const Json body = Json::parse(request.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object() || !body.contains("issue") ||
+            !body["issue"].is_object()) {
+          return Reply::empty(400);
+        }
+        const Json& fields = body["issue"];
+        std::lock_guard lock(m_mutex);
+        for (FakeIssue& issue : m_issues) {
+          if (issue.id != id) {
+            continue;
+          }
+          if (fields.contains("status_id") && fields["status_id"].is_number_unsigned()) {
+            issue.status_id = fields["status_id"].get<std::uint64_t>();
+          }
+          // Redmine keeps no journal for an update without notes.
+          if (fields.contains("notes") && fields["notes"].is_string() &&
+              !fields["notes"].get<std::string>().empty()) {
+            issue.journals.push_back(FakeJournal{
+                m_next_journal_id++, k_account_id, fields["notes"].get<std::string>(), tick()});
+          }
+          return Reply::empty(204);
+        }
+        return Reply::empty(404);
+      }));
 }
 
 } // namespace ferry_test

@@ -1,11 +1,9 @@
-#include "tests/support/fake_redmine/fake_redmine.hpp"
-
+#include "redmine_client/api/issues.hpp"
 #include "src/redmine/create.hpp"
 #include "src/redmine/notes.hpp"
 #include "src/redmine/resolve.hpp"
 #include "src/redmine/search.hpp"
-
-#include "redmine_client/api/issues.hpp"
+#include "tests/support/fake_redmine/fake_redmine.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,7 +23,8 @@ api::Redmine client_of(const FakeRedmine& redmine, std::string key = FakeRedmine
   platform::http::ClientOptions options;
   options.timeout = std::chrono::seconds(10);
   return api::Redmine(platform::http::Client(options),
-                      platform::url::Url::parse(redmine.base_url()), std::move(key));
+                      platform::url::Url::parse(redmine.base_url()),
+                      std::move(key));
 }
 
 std::vector<std::uint64_t> ids_of(const std::vector<api::issues::Issue>& issues) {
@@ -67,8 +66,8 @@ TEST(FakeRedmine, CreatesListsLoadsAndNotesIssues) {
   FakeRedmine redmine;
   const auto client = client_of(redmine);
   namespace r = ferrycat::redmine;
-  ASSERT_EQ(r::create_issue(client, 7, 1, 4, 11, {{3, "Kunde", "ACME"}}, 20, {4}, "Subject",
-                            "Text\r\n", false),
+  ASSERT_EQ(r::create_issue(
+                client, 7, 1, 4, 11, {{3, "Kunde", "ACME"}}, 20, {4}, "Subject", "Text\r\n", false),
             r::WriteOutcome::Ok);
   const auto created = redmine.issues();
   ASSERT_EQ(created.size(), 1u);
@@ -93,8 +92,11 @@ TEST(FakeRedmine, CreatesListsLoadsAndNotesIssues) {
 
 TEST(FakeRedmine, ListsByRedminesFilterRules) {
   FakeRedmine redmine;
-  const auto add = [&](std::string subject, std::uint64_t status, std::uint64_t author = 3,
-                       std::uint64_t tracker = 1, std::uint64_t project = 7) {
+  const auto add = [&](std::string subject,
+                       std::uint64_t status,
+                       std::uint64_t author = 3,
+                       std::uint64_t tracker = 1,
+                       std::uint64_t project = 7) {
     FakeIssue issue;
     issue.subject = std::move(subject);
     issue.status_id = status;
@@ -112,7 +114,9 @@ TEST(FakeRedmine, ListsByRedminesFilterRules) {
   add("a", 1, 3, 1, 8); // 7, other project
   add("!a", 1);         // 8
   const auto client = client_of(redmine);
-  const auto list = [&](std::string subject, std::optional<std::uint64_t> tracker,
+  const auto list = [&](std::string subject,
+                        std::optional<std::uint64_t>
+                            tracker,
                         const api::issues::IssueStatusFilter& status) {
     auto builder = api::issues::ListIssues::builder();
     builder.project_id({7})

@@ -35,8 +35,9 @@ bool contains_ignoring_ascii_case(std::string_view text, std::string_view part) 
   const auto lower = [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   };
-  return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                     [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), [&](char a, char b) {
+           return lower(a) == lower(b);
+         }) != text.end();
 }
 
 } // namespace
@@ -94,8 +95,10 @@ bool subject_matches(std::string_view filter, const std::string& subject) {
        [](const std::string& s, const std::vector<std::string>& v) {
          return contains_ignoring_ascii_case(s, v.front());
        }},
-      {"^", [](const std::string& s,
-               const std::vector<std::string>& v) { return s.rfind(v.front(), 0) == 0; }},
+      {"^",
+       [](const std::string& s, const std::vector<std::string>& v) {
+         return s.rfind(v.front(), 0) == 0;
+       }},
       {"$",
        [](const std::string& s, const std::vector<std::string>& v) {
          return s.size() >= v.front().size() &&

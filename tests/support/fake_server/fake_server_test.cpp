@@ -34,15 +34,16 @@ std::string exchange(int port, const std::string& raw) {
 TEST(FakeServer, RecordsTheRawTargetAndHeadersInTheOrderSent) {
   FakeServer server;
   server.enqueue("POST", "/a%20b", Reply::json(201, "{}").header("X-Multi", "1"));
-  const std::string answer = exchange(server.port(), "POST /a%20b?x=1+2&y=%2C&y=%7E HTTP/1.1\r\n"
-                                                     "Host: 127.0.0.1\r\n"
-                                                     "Zeta: last-letter\r\n"
-                                                     "alpha:  padded \r\n"
-                                                     "Zeta: again\r\n"
-                                                     "Content-Length: 5\r\n"
-                                                     "Connection: close\r\n"
-                                                     "\r\n"
-                                                     "hello");
+  const std::string answer = exchange(server.port(),
+                                      "POST /a%20b?x=1+2&y=%2C&y=%7E HTTP/1.1\r\n"
+                                      "Host: 127.0.0.1\r\n"
+                                      "Zeta: last-letter\r\n"
+                                      "alpha:  padded \r\n"
+                                      "Zeta: again\r\n"
+                                      "Content-Length: 5\r\n"
+                                      "Connection: close\r\n"
+                                      "\r\n"
+                                      "hello");
   EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 201");
   EXPECT_NE(answer.find("X-Multi: 1\r\n"), std::string::npos);
 
@@ -53,9 +54,12 @@ TEST(FakeServer, RecordsTheRawTargetAndHeadersInTheOrderSent) {
   EXPECT_EQ(r.target, "/a%20b?x=1+2&y=%2C&y=%7E");
   EXPECT_EQ(r.path(), "/a%20b");
   EXPECT_EQ(r.query(), "x=1+2&y=%2C&y=%7E");
-  const std::vector<std::pair<std::string, std::string>> expected{
-      {"Host", "127.0.0.1"}, {"Zeta", "last-letter"}, {"alpha", "padded"},
-      {"Zeta", "again"},     {"Content-Length", "5"}, {"Connection", "close"}};
+  const std::vector<std::pair<std::string, std::string>> expected{{"Host", "127.0.0.1"},
+                                                                  {"Zeta", "last-letter"},
+                                                                  {"alpha", "padded"},
+                                                                  {"Zeta", "again"},
+                                                                  {"Content-Length", "5"},
+                                                                  {"Connection", "close"}};
   EXPECT_EQ(r.headers, expected);
   EXPECT_EQ(r.header("ZETA"), "last-letter");
   EXPECT_EQ(r.header_values("zeta"), (std::vector<std::string>{"last-letter", "again"}));

@@ -8,7 +8,6 @@
 #include <openssl/x509v3.h>
 
 #include <cstdlib>
-
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -55,9 +54,13 @@ Cert new_certificate(EVP_PKEY* key, std::string_view common_name) {
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+  X509_NAME_add_entry_by_txt(name,
+                             "CN",
+                             MBSTRING_ASC,
                              reinterpret_cast<const unsigned char*>(common_name.data()),
-                             static_cast<int>(common_name.size()), -1, 0);
+                             static_cast<int>(common_name.size()),
+                             -1,
+                             0);
   return cert;
 }
 

@@ -10,9 +10,9 @@ namespace ferry_test {
 FakeTool::FakeTool(const std::string& name, const std::string& body) {
   std::filesystem::create_directory(bin());
   const auto script = bin() / name;
-  platform::fs::write_file_atomically(script, "#!/bin/sh\nprintf '%s|' \"$@\" >> '" +
-                                                  file("calls") + "'\necho >> '" + file("calls") +
-                                                  "'\n" + body + "\n");
+  platform::fs::write_file_atomically(script,
+                                      "#!/bin/sh\nprintf '%s|' \"$@\" >> '" + file("calls") +
+                                          "'\necho >> '" + file("calls") + "'\n" + body + "\n");
   ::chmod(script.c_str(), 0755);
 }
 

@@ -41,11 +41,11 @@ void reset_real_redmine() {
   using namespace std::chrono_literals;
   platform::process::Options options;
   options.timeout = 180s;
-  const auto output = platform::process::run(FERRY_REDMINE_TEST_SERVER,
-                                             {"reset", FERRY_REAL_REDMINE_STATE}, options);
+  const auto output = platform::process::run(
+      FERRY_REDMINE_TEST_SERVER, {"reset", FERRY_REAL_REDMINE_STATE}, options);
   if (!output.status.success()) {
-    throw std::runtime_error(fmt::format("resetting the real Redmine failed ({}): {}",
-                                         output.status.display(), output.err));
+    throw std::runtime_error(fmt::format(
+        "resetting the real Redmine failed ({}): {}", output.status.display(), output.err));
   }
 }
 

@@ -9,8 +9,11 @@
 namespace ferry_test {
 
 std::string RunResult::summary() const {
-  return fmt::format("{}{}\n--- stdout ---\n{}\n--- stderr ---\n{}", status.display(),
-                     timed_out ? " (timed out)" : "", out, err);
+  return fmt::format("{}{}\n--- stdout ---\n{}\n--- stderr ---\n{}",
+                     status.display(),
+                     timed_out ? " (timed out)" : "",
+                     out,
+                     err);
 }
 
 void PrintTo(const RunResult& result, std::ostream* os) {
