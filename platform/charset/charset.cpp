@@ -19,6 +19,10 @@ struct ConverterClose {
 };
 using Converter = std::unique_ptr<UConverter, ConverterClose>;
 
+bool failed(UErrorCode status) {
+  return status > U_ZERO_ERROR;
+}
+
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) {
@@ -37,11 +41,11 @@ Converter open_converter(std::string_view label) {
   }
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open(name.c_str(), &status));
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     return nullptr;
   }
   const std::string_view canonical = ucnv_getName(converter.get(), &status);
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     return nullptr;
   }
   // The generic UTF-16 and UTF-32 converters would take a leading byte-order mark as a signal
@@ -55,7 +59,7 @@ Converter open_converter(std::string_view label) {
   if (fixed != nullptr) {
     status = U_ZERO_ERROR;
     converter.reset(ucnv_open(fixed, &status));
-    if (U_FAILURE(status)) {
+    if (failed(status)) {
       return nullptr;
     }
   }
@@ -76,13 +80,13 @@ void replace_fault(const void* /*context*/, UConverterToUnicodeArgs* args,
 bool is_utf8(UConverter* converter) {
   UErrorCode status = U_ZERO_ERROR;
   const std::string_view canonical = ucnv_getName(converter, &status);
-  return U_SUCCESS(status) && canonical == "UTF-8";
+  return !failed(status) && canonical == "UTF-8";
 }
 
 std::string convert(std::string_view bytes, UConverter* source) {
   UErrorCode status = U_ZERO_ERROR;
   const Converter target(ucnv_open("UTF-8", &status));
-  if (U_FAILURE(status)) {
+  if (failed(status)) {
     throw UnknownCharset("UTF-8");
   }
   // Every fault of the input becomes U+FFFD; some tables would substitute U+001A.
@@ -108,8 +112,8 @@ std::string convert(std::string_view bytes, UConverter* source) {
                    &pivot_source,
                    &pivot_target,
                    pivot.data() + pivot.size(),
-                   /*reset=*/false,
-                   /*flush=*/true,
+                   /*reset=*/0,
+                   /*flush=*/1,
                    &status);
     out.append(chunk.data(), static_cast<std::size_t>(target_pos - chunk.data()));
     if (status == U_BUFFER_OVERFLOW_ERROR) {
