@@ -2,8 +2,8 @@
 
 #include "npm_reports/error.hpp"
 #include "npm_reports/run.hpp"
-#include "npm_reports/version.hpp"
 #include "platform/log/log.hpp"
+#include "platform/version/version.hpp"
 
 #include <array>
 
@@ -81,22 +81,23 @@ void NpmAuditData::write_debug(platform::debug::Writer& w) const {
 }
 
 int report_format_for(std::string_view version_text) {
-  auto version = version::parse(version_text);
-  if (!version) {
+  namespace version = platform::version;
+  const auto npm_version = version::parse_semver(version_text);
+  if (!npm_version) {
     FERRY_LOG_DEBUG(k_target, "Could not parse npm version, defaulting to report format 2");
     return 2;
   }
-  FERRY_LOG_DEBUG(k_target, "Got version {} from npm --version", version->display());
-  static const version::Version k_first_v2 = *version::parse("7.0.0");
-  if (std::is_lt(version::compare(*version, k_first_v2))) {
+  FERRY_LOG_DEBUG(k_target, "Got version {} from npm --version", version::display(*npm_version));
+  static const version::Version k_first_v2 = *version::parse_semver("7.0.0");
+  if (std::is_lt(version::compare(*npm_version, k_first_v2))) {
     FERRY_LOG_DEBUG(k_target,
                     "Dealing with npm before version {}, using report format 1",
-                    k_first_v2.display());
+                    version::display(k_first_v2));
     return 1;
   }
   FERRY_LOG_DEBUG(k_target,
                   "Dealing with npm version {} or above, using report format 2",
-                  k_first_v2.display());
+                  version::display(k_first_v2));
   return 2;
 }
 
