@@ -1,0 +1,194 @@
+#include "github_client/client.hpp"
+
+#include "github_client/link.hpp"
+#include "platform/http/message.hpp"
+#include "platform/log/log.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <utility>
+
+namespace github_client {
+
+namespace {
+
+constexpr std::string_view k_target = "github_client";
+
+[[noreturn]] void refuse_base(std::string reason) {
+  throw Error(BaseUrlError{std::string(k_base_url_variable), std::move(reason)});
+}
+
+bool same_origin(const platform::url::Url& a, const platform::url::Url& b) {
+  return a.scheme() == b.scheme() && a.host() == b.host() &&
+         a.port_or_known_default() == b.port_or_known_default();
+}
+
+// GitHub's error documents are `{"message": "…", "documentation_url": "…"}`.
+std::optional<std::string> message_of(std::string_view body) {
+  struct ErrorDocument {
+    std::optional<std::string> message;
+    static constexpr auto json_record() {
+      return platform::json::record("ErrorDocument",
+                                    platform::json::optional("message", &ErrorDocument::message))
+          .objects_only();
+    }
+  };
+  try {
+    return platform::json::read_text<ErrorDocument>(body).message;
+  } catch (const platform::json::Error&) {
+    return std::nullopt;
+  }
+}
+
+// The next-page URL of an answer: the first link with the relation "next" over every Link
+// header, resolved against the page's URL and kept to the API's origin.
+std::optional<std::string> next_page_url(const platform::http::Response& response,
+                                         const platform::url::Url& page,
+                                         const platform::url::Url& origin) {
+  for (const std::string_view value : response.header_values("Link")) {
+    const auto links = parse_link_header(value);
+    if (!links) {
+      throw Error(
+          PagingError{fmt::format("malformed Link header {}", platform::debug::quote(value))});
+    }
+    for (const Link& link : *links) {
+      if (!link.has_relation("next")) {
+        continue;
+      }
+      std::optional<platform::url::Url> next;
+      try {
+        next = platform::url::Url::parse(link.target, page);
+      } catch (const platform::url::ParseError& e) {
+        throw Error(PagingError{"next-page link is no URL: " + e.display()});
+      }
+      if (!same_origin(*next, origin) || !next->username().empty() || next->password()) {
+        throw Error(
+            PagingError{"next-page link leaves the API: " + next->without_credentials().href()});
+      }
+      next->set_fragment(std::nullopt);
+      return next->href();
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+platform::url::Url base_url_from_environment(const platform::env::Environment& environment) {
+  const std::optional<std::string_view> value = environment.get(k_base_url_variable);
+  if (!value) {
+    return platform::url::Url::parse(k_default_base_url);
+  }
+  std::optional<platform::url::Url> url;
+  try {
+    url = platform::url::Url::parse(*value);
+  } catch (const platform::url::ParseError& e) {
+    refuse_base(e.display());
+  }
+  if (url->scheme() != "http" && url->scheme() != "https") {
+    refuse_base("the scheme must be http or https");
+  }
+  if (!url->username().empty() || url->password()) {
+    refuse_base("it must not hold a user name or password");
+  }
+  if (url->query() || url->fragment()) {
+    refuse_base("it must not hold a query or fragment");
+  }
+  return std::move(*url);
+}
+
+std::string path_segment(std::string_view text) {
+  if (text == "." || text == "..") {
+    return text == "." ? "%2E" : "%2E%2E";
+  }
+  return platform::url::encode_path_segment(text);
+}
+
+Client::Client(const platform::url::Url& base, const std::string& user_agent)
+    : m_base(base.href()), m_origin(base), m_http([&] {
+        platform::http::ClientOptions options;
+        options.timeout = std::chrono::seconds(30);
+        options.user_agent = user_agent;
+        options.default_headers = {{"Accept", "application/vnd.github+json"},
+                                   {"X-GitHub-Api-Version", "2022-11-28"}};
+        return options;
+      }()) {
+  if (!m_base.empty() && m_base.back() == '/') {
+    m_base.pop_back();
+  }
+}
+
+Client Client::from_environment(const platform::env::Environment& environment,
+                                const std::string& user_agent) {
+  return Client(base_url_from_environment(environment), user_agent);
+}
+
+ReleasePage Client::list_releases(std::string_view owner, std::string_view repository,
+                                  std::size_t per_page) {
+  return fetch(fmt::format("{}/repos/{}/{}/releases?per_page={}",
+                           m_base,
+                           path_segment(owner),
+                           path_segment(repository),
+                           per_page));
+}
+
+ReleasePage Client::get_page(const std::string& url) {
+  return fetch(url);
+}
+
+ReleasePage Client::fetch(const std::string& url) {
+  FERRY_LOG_FIELDS(platform::log::Level::Debug, k_target, {{"url", url}}, "Calling GitHub API");
+  platform::http::Response response;
+  try {
+    response = m_http.send(platform::http::Request(platform::http::Method::Get, url));
+  } catch (platform::http::Error& e) {
+    FERRY_LOG_ERROR(k_target, "GitHub API request failed: {}", e.display());
+    throw Error(std::move(e));
+  }
+  FERRY_LOG_TRACE(k_target,
+                  "GitHub API answered with status {}:\n{}",
+                  response.status,
+                  platform::debug::to_pretty_string(response.with_body()));
+  if (response.status < 200 || response.status > 299) {
+    ErrorResponse answer;
+    answer.status = static_cast<std::uint16_t>(response.status);
+    answer.message = message_of(response.body);
+    answer.content = std::move(response.body);
+    throw Error(std::move(answer));
+  }
+  ReleasePage page;
+  page.url = url;
+  try {
+    page.releases = platform::json::read_text<std::vector<Release>>(response.body);
+  } catch (platform::json::Error& e) {
+    throw Error(std::move(e));
+  }
+  page.next = next_page_url(response, platform::url::Url::parse(url), m_origin);
+  return page;
+}
+
+ReleaseWalk::ReleaseWalk(Client& client, ReleasePage first)
+    : m_client(client), m_page(std::move(first)) {
+  m_seen.insert(m_page.url);
+}
+
+std::optional<Release> ReleaseWalk::next() {
+  while (m_index >= m_page.releases.size()) {
+    if (!m_page.next) {
+      return std::nullopt;
+    }
+    std::string url = std::move(*m_page.next);
+    if (!m_seen.insert(url).second) {
+      throw Error(PagingError{"next-page link repeats a page already read: " + url});
+    }
+    if (++m_pages > k_max_pages) {
+      throw Error(PagingError{fmt::format("more than {} pages", k_max_pages)});
+    }
+    m_page = m_client.get_page(url);
+    m_index = 0;
+  }
+  return std::move(m_page.releases[m_index++]);
+}
+
+} // namespace github_client
