@@ -266,10 +266,9 @@ std::string unified(std::string_view old_text, std::string_view new_text,
   auto write_line = [&](char sign, std::string_view line) {
     out.push_back(sign);
     out.append(line);
-    if (!newline_terminated) {
-      out.push_back('\n');
-    } else if (line.empty() || line.back() != '\n') {
-      out.append("\n\\ No newline at end of file\n");
+    // A line keeps its own line break; only the unterminated last line needs one written.
+    if (line.empty() || line.back() != '\n') {
+      out.append(newline_terminated ? "\n\\ No newline at end of file\n" : "\n");
     }
   };
   for (const auto& hunk : hunks) {

@@ -40,6 +40,8 @@ TEST(Unified, RangesAndLineEnds) {
   const Case cases[] = {
       // Neither text ends with a line break: every line gets one, no marker.
       {"a", "b", "--- in_issue\n+++ new\n@@ -1 +1 @@\n-a\n+b\n"},
+      // Lines before the last keep their own line break, written once.
+      {"a\nb", "a\nc", "--- in_issue\n+++ new\n@@ -1,2 +1,2 @@\n a\n-b\n+c\n"},
       // One side ends with a line break: the other's last line gets the marker.
       {"a\n",
        "a\nb",

@@ -1,15 +1,53 @@
 #include "platform/env/dotenv.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
+#include <vector>
 
 namespace platform::env {
 namespace {
 
 constexpr std::size_t k_max_file_size = std::size_t{1024} * 1024;
+
+// Adds the entries whose names the process environment does not hold yet (of two entries for one
+// name the first counts) in one pass. One setenv per entry would rescan and copy the whole
+// environment each time: quadratic in the length of the file.
+void add_missing_to_process(const std::vector<Variable>& entries) {
+  std::unordered_set<std::string_view> names;
+  std::vector<char*> merged;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    names.insert(text.substr(0, text.find('=')));
+    merged.push_back(*entry);
+  }
+  // The process keeps pointing into these for its whole life, as it does for putenv.
+  static std::deque<std::string> texts;
+  static std::deque<std::vector<char*>> arrays;
+  const std::size_t before = merged.size();
+  for (const auto& entry : entries) {
+    if (names.contains(entry.name)) {
+      continue;
+    }
+    texts.push_back(entry.name + "=" + entry.value);
+    const std::string& text = texts.back();
+    names.insert(std::string_view(text).substr(0, entry.name.size()));
+    merged.push_back(texts.back().data());
+  }
+  if (merged.size() == before) {
+    return;
+  }
+  merged.push_back(nullptr);
+  arrays.push_back(std::move(merged));
+  environ = arrays.back().data();
+}
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -241,9 +279,7 @@ void load_dotenv(const std::filesystem::path& working_dir) {
   if (!text) {
     return;
   }
-  for (const auto& entry : parse_dotenv(*text)) {
-    ::setenv(entry.name.c_str(), entry.value.c_str(), 0); // 0: a set variable keeps its value
-  }
+  add_missing_to_process(parse_dotenv(*text));
 }
 
 } // namespace platform::env

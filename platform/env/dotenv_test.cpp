@@ -136,6 +136,28 @@ TEST_F(DotenvLoad, SetVariablesWinAndMalformedLineStops) {
   EXPECT_EQ(get(after), std::nullopt);
 }
 
+TEST_F(DotenvLoad, ALongFileIsLoadedWholeAndLeavesSetVariablesAlone) {
+  const std::string set = var("LONG_SET");
+  ASSERT_EQ(::setenv(set.c_str(), "from-env", 1), 0);
+  std::vector<std::string> names;
+  std::string file = set + "=from-file\n";
+  for (int i = 0; i < 5000; ++i) {
+    names.push_back(var("LONG"));
+    file += names.back() + "=v" + std::to_string(i) + "\n";
+  }
+  file += names.front() + "=repeated\n";
+  write_file(m_dir.path() / ".env", file);
+  load_dotenv(m_dir.path());
+  EXPECT_EQ(get(set), "from-env");
+  EXPECT_EQ(get(names.front()), "v0");
+  EXPECT_EQ(get(names.back()), "v4999");
+  // The process environment stays usable as before.
+  ASSERT_EQ(::setenv(set.c_str(), "changed", 1), 0);
+  EXPECT_EQ(get(set), "changed");
+  ::unsetenv(names.back().c_str());
+  EXPECT_EQ(get(names.back()), std::nullopt);
+}
+
 TEST_F(DotenvLoad, NearestAncestorFileWins) {
   const std::string name = var("NEAR");
   const std::string outer_only = var("OUTER");

@@ -1,5 +1,7 @@
 #include "platform/fs/fs.hpp"
 
+#include "platform/log/log.hpp"
+
 #include <fmt/format.h>
 
 #include <fcntl.h>
@@ -16,6 +18,8 @@
 namespace platform::fs {
 
 namespace {
+
+constexpr std::string_view k_target = "platform::fs";
 
 class Fd {
 public:
@@ -163,6 +167,47 @@ std::string read_utf8_file(const std::filesystem::path& path) {
   return content;
 }
 
+namespace {
+
+void write_all(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw Error("failed to write file", path, errno);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+// Where the atomic replace is impossible but the file itself is writable: truncate, write and
+// flush the file itself. A crash part-way can leave a partial file; that is the price of these
+// deployments, and the warning says so. When the file cannot be opened either, the reason the
+// atomic replace failed is the one reported.
+void rewrite_in_place(const std::filesystem::path& target, const std::filesystem::path& path,
+                      std::string_view bytes, const Error& atomic_failure) {
+  Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    throw atomic_failure;
+  }
+  FERRY_LOG_WARN(k_target,
+                 "cannot replace `{}` atomically ({}), rewriting it in place",
+                 path.string(),
+                 std::strerror(atomic_failure.os_error()));
+  if (::ftruncate(fd.get(), 0) != 0) {
+    throw Error("failed to write file", path, errno);
+  }
+  write_all(fd.get(), bytes, path);
+  if (::fsync(fd.get()) != 0 || fd.close() != 0) {
+    throw Error("failed to write file", path, errno);
+  }
+}
+
+} // namespace
+
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path target = replacement_target(path);
   std::filesystem::path folder = target.parent_path();
@@ -184,7 +229,13 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
     }
   }
   if (raw_fd < 0) {
-    throw Error("failed to create a temporary file to write", path, errno);
+    const Error error("failed to create a temporary file to write", path, errno);
+    // A file the user may write in a folder the user may not write.
+    if (const int e = error.os_error(); replacing && (e == EACCES || e == EPERM || e == EROFS)) {
+      rewrite_in_place(target, path, bytes, error);
+      return;
+    }
+    throw error;
   }
   Fd fd(raw_fd);
   bool renamed = false;
@@ -208,17 +259,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
       [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
     }
   }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw Error("failed to write file", path, errno);
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  write_all(fd.get(), bytes, path);
   if (::fsync(fd.get()) != 0) {
     throw Error("failed to write file", path, errno);
   }
@@ -226,7 +267,17 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
     throw Error("failed to write file", path, errno);
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    throw Error("failed to replace file", path, errno);
+    const Error error("failed to replace file", path, errno);
+    // A file mounted on its own (EBUSY) or on another file system than its folder (EXDEV), or a
+    // folder whose sticky bit or security policy forbids the rename.
+    if (const int e = error.os_error();
+        replacing && (e == EBUSY || e == EXDEV || e == EACCES || e == EPERM)) {
+      ::unlink(temporary.c_str());
+      renamed = true;
+      rewrite_in_place(target, path, bytes, error);
+      return;
+    }
+    throw error;
   }
   renamed = true;
 

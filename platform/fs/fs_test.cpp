@@ -1,4 +1,5 @@
 #include "platform/fs/fs.hpp"
+#include "platform/log/log.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -84,19 +85,82 @@ TEST(WriteFileAtomically, ReportsAMissingFolderWithPathAndReason) {
   }
 }
 
-TEST(WriteFileAtomically, LeavesTheOldFileInAReadOnlyFolder) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "running as root: permission bits do not stop writes";
+// Runs `body` in a child process as an unprivileged user (uid and gid 65534 when running as
+// root) and returns its exit status: permission bits then stop writes as they do for users.
+template <class Body> int status_as_unprivileged_user(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      std::_Exit(90);
+    }
+    std::_Exit(body());
   }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(WriteFileAtomically, LeavesTheOldFileInAReadOnlyFolder) {
   TempDir dir;
   const auto file = dir.path() / "state.json";
   write_file_atomically(file, "old");
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-  EXPECT_THROW(write_file_atomically(file, "new"), Error);
+  const int status = status_as_unprivileged_user([&] {
+    try {
+      write_file_atomically(file, "new");
+    } catch (const Error&) {
+      return 0;
+    }
+    return 1;
+  });
   ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(status, 0) << "1: the write succeeded";
   EXPECT_EQ(read_file(file), "old");
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+TEST(WriteFileAtomically, RewritesAWritableFileInPlaceWhereItsFolderIsReadOnly) {
+  TempDir dir;
+  const auto file = dir.path() / "state.json";
+  write_file_atomically(file, "old content");
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  const int status = status_as_unprivileged_user([&] {
+    log::CaptureForTest log("warn");
+    try {
+      write_file_atomically(file, "new");
+    } catch (const Error&) {
+      return 1;
+    }
+    return log.lines().size() == 1 ? 0 : 2;
+  });
+  ::chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(status, 0) << "1: the write failed, 2: not one warning";
+  EXPECT_EQ(read_file(file), "new");
+  EXPECT_EQ(mode_of(file), 0666);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+TEST(WriteFileAtomically, RewritesAFileMountedOnItsOwnInPlace) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "mounting needs root";
+  }
+  TempDir dir;
+  const auto volume = dir.path() / "volume.json";
+  const auto file = dir.path() / "state.json";
+  write_file_atomically(volume, "old content");
+  write_file_atomically(file, "");
+  const std::string mount =
+      "mount --bind " + volume.string() + " " + file.string() + " 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) {
+    GTEST_SKIP() << "bind mounts are not permitted here";
+  }
+  write_file_atomically(file, "new content");
+  EXPECT_EQ(read_file(file), "new content");
+  EXPECT_EQ(std::system(("umount " + file.string()).c_str()), 0);
+  EXPECT_EQ(read_file(volume), "new content");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"state.json", "volume.json"}));
 }
 
 TEST(WriteFileAtomically, LeavesTheOldFileWhenTheDiskIsFull) {
