@@ -47,7 +47,8 @@ constexpr bool compute_in_set(unsigned char c, Set set) {
     return compute_in_set(c, Set::Path) || c == '/' || c == ':' || c == ';' || c == '=' ||
            c == '@' || (c >= '[' && c <= '^') || c == '|';
   case Set::PathSegment:
-    return compute_in_set(c, Set::Path) || c == '/' || c == '%';
+    // A special URL's parser reads "\\" as "/": it separates segments as much as "/" does.
+    return compute_in_set(c, Set::Path) || c == '/' || c == '\\' || c == '%';
   }
   return true;
 }

@@ -13,7 +13,7 @@ enum class Set {
   SpecialQuery, // Query and '
   Path,         // Query and ? ^ ` { }
   Userinfo,     // Path and / : ; = @ [ \ ] |
-  PathSegment,  // Path and / %
+  PathSegment,  // Path and / \ %
 };
 
 // True when byte `c` must be written as %XX in the given set.

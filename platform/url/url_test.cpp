@@ -361,6 +361,7 @@ TEST(PathEncoding, SegmentEncodesSeparatorsAndPathKeepsSlashes) {
       {"a/b?c#d%e f", "a%2Fb%3Fc%23d%25e%20f"},
       {"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"},
       {"..", ".."},
+      {"a\\..\\b", "a%5C..%5Cb"},
   };
   for (const auto& c : segments) {
     SCOPED_TRACE(c.input);
@@ -372,6 +373,8 @@ TEST(PathEncoding, SegmentEncodesSeparatorsAndPathKeepsSlashes) {
   auto base = Url::parse("https://r.example/redmine/");
   EXPECT_EQ(base.join("projects/" + encode_path_segment("a/../b?x") + ".json").href(),
             "https://r.example/redmine/projects/a%2F..%2Fb%3Fx.json");
+  EXPECT_EQ(base.join("projects/" + encode_path_segment("a\\..\\..\\my\\account") + ".json").href(),
+            "https://r.example/redmine/projects/a%5C..%5C..%5Cmy%5Caccount.json");
 }
 
 TEST(UrlHostileInput, LongAndDeepInputsParseWithoutCrashing) {
