@@ -302,6 +302,10 @@ Response Client::send(const Request& request) {
   const Method method = request.method;
   const bool wants_length =
       method == Method::Post || method == Method::Put || method == Method::Patch;
+  // libcurl silently sends a request again when a reused connection breaks before the answer:
+  // for a write the server may already have applied, that is a second issue or note. A fresh
+  // connection is never retried, so a lost answer becomes an error instead.
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, wants_length ? 1L : 0L);
   if (request.body || wants_length) {
     // curl reads the body during perform: it must point into `request`, not a temporary.
     static const std::string k_no_body;

@@ -1,4 +1,5 @@
 #include "platform/http/client.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace platform::http {
 namespace {
@@ -311,6 +316,124 @@ TEST(Client, TrustsOnlyTheFirstCertificateOfTheConfiguredCa) {
                 0u)
           << e.display();
     }
+  }
+}
+
+// Answers GETs on a kept-alive connection; applies a POST or PUT, then resets the connection
+// before any byte of the answer, as a server or proxy that dies at the wrong moment would.
+class ResettingServer {
+public:
+  ResettingServer() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(::listen(m_listener, 8), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_acceptor = std::thread([this] { accept_loop(); });
+  }
+  ResettingServer(const ResettingServer&) = delete;
+  ResettingServer& operator=(const ResettingServer&) = delete;
+  ~ResettingServer() {
+    ::shutdown(m_listener, SHUT_RDWR);
+    m_acceptor.join();
+    {
+      const std::lock_guard lock(m_mutex);
+      for (const int fd : m_open) {
+        ::shutdown(fd, SHUT_RDWR);
+      }
+    }
+    for (auto& t : m_connections) {
+      t.join();
+    }
+    ::close(m_listener);
+  }
+  std::string url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+  }
+  int writes() const { return m_writes; }
+
+private:
+  void accept_loop() {
+    while (true) {
+      const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        return;
+      }
+      const std::lock_guard lock(m_mutex);
+      m_open.push_back(fd);
+      m_connections.emplace_back([this, fd] {
+        serve(fd);
+        const std::lock_guard inner(m_mutex);
+        std::erase(m_open, fd);
+        ::close(fd);
+      });
+    }
+  }
+  void serve(int fd) {
+    std::string in;
+    char buffer[4096];
+    while (true) {
+      const auto end = in.find("\r\n\r\n");
+      if (end == std::string::npos) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+          return;
+        }
+        in.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      const bool is_get = in.starts_with("GET ");
+      const auto length_at = in.find("Content-Length: ");
+      const std::size_t body = length_at != std::string::npos && length_at < end
+                                   ? std::stoul(in.substr(length_at + 16))
+                                   : 0;
+      if (in.size() < end + 4 + body) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+          return;
+        }
+        in.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      in.erase(0, end + 4 + body);
+      if (!is_get) {
+        ++m_writes;
+        const linger reset{1, 0};
+        // Closing with a zero linger time resets the connection.
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        return;
+      }
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+      if (::write(fd, answer.data(), answer.size()) < 0) {
+        return;
+      }
+    }
+  }
+
+  int m_listener = -1;
+  int m_port = 0;
+  std::atomic<int> m_writes{0};
+  std::mutex m_mutex;
+  std::vector<int> m_open;
+  std::vector<std::thread> m_connections;
+  std::thread m_acceptor;
+};
+
+TEST(Client, AWriteWhoseAnswerIsLostIsSentOnceAndFails) {
+  for (const Method method : {Method::Post, Method::Put}) {
+    SCOPED_TRACE(std::string(method_name(method)));
+    ResettingServer server;
+    Client client(ClientOptions{5s, "ferrycat/0.14.5", {}, std::nullopt});
+    // The first exchange leaves a connection to reuse, as the run's look-ups do.
+    EXPECT_EQ(client.send(Request(Method::Get, server.url("/users/current.json"))).status, 200);
+    Request write(method, server.url("/issues.json"));
+    write.body = Body{"application/json", R"({"issue":{}})"};
+    EXPECT_TRUE(ferry_test::caught<Error>([&] { client.send(write); }));
+    EXPECT_EQ(server.writes(), 1);
   }
 }
 
