@@ -1,6 +1,7 @@
 #include "src/redmine/notes.hpp"
 
 #include "platform/diff/diff.hpp"
+#include "platform/http/status.hpp"
 #include "platform/log/log.hpp"
 #include "platform/time/time.hpp"
 #include "redmine_client/api/issues.hpp"
@@ -94,8 +95,19 @@ WriteOutcome add_note_to_issue(const api::Redmine& redmine, std::uint64_t issue_
   const std::string url = redmine.issue_url(issue_id).display();
   try {
     redmine.ignore_response_body(endpoint);
-  } catch (const redmine_client::Error&) {
-    // The client has logged the failed exchange itself.
+  } catch (const redmine_client::Error& error) {
+    // The client logs failed exchanges and 4xx/5xx answers itself; any other status that is not
+    // a success (1xx, 3xx) would otherwise end the run without a line that names it.
+    const int status = error.status();
+    if (error.kind() == redmine_client::Error::Kind::HttpErrorResponse &&
+        (status < 400 || status > 599)) {
+      FERRY_LOG_FIELDS(
+          platform::log::Level::Error,
+          k_target,
+          {{"url", redmine.redmine_url().join(endpoint.endpoint()).display()}, {"method", "PUT"}},
+          "Redmine answered the note with {}",
+          platform::http::status_text(status));
+    }
     FERRY_LOG_ERROR(k_target, "Failed adding note to issue {}", url);
     return WriteOutcome::Failed;
   }

@@ -1,3 +1,4 @@
+#include "platform/http/status.hpp"
 #include "platform/json/json.hpp"
 #include "platform/log/log.hpp"
 #include "src/redmine/notes.hpp"
@@ -122,6 +123,22 @@ TEST(AddNoteToIssue, ARefusedNoteIsLoggedAndReportedNotThrown) {
     // The client logs the refused exchange first.
     EXPECT_EQ(log.lines().back(),
               "ERROR ferrycat::redmine: Failed adding note to issue " + server.url("/issues/42"));
+  }
+}
+
+TEST(AddNoteToIssue, AnAnswerThatIsNeitherSuccessNorErrorIsLoggedWithItsStatus) {
+  for (const int status : {302, 304}) {
+    SCOPED_TRACE(status);
+    FakeServer server;
+    server.enqueue("PUT", "/issues/42.json", Reply::empty(status).header("Location", "/login"));
+    platform::log::CaptureForTest log("info");
+    EXPECT_EQ(add_note_to_issue(redmine_at(server), 42, "x"), WriteOutcome::Failed);
+    EXPECT_THAT(log.lines(),
+                ElementsAre("ERROR ferrycat::redmine: Redmine answered the note with " +
+                                platform::http::status_text(status) +
+                                " url=" + server.url("/issues/42.json") + " method=PUT",
+                            "ERROR ferrycat::redmine: Failed adding note to issue " +
+                                server.url("/issues/42")));
   }
 }
 

@@ -4,7 +4,9 @@
 #include "redmine_client/api/issues.hpp"
 #include "src/redmine/resolve.hpp"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace ferrycat::redmine {
@@ -16,15 +18,35 @@ namespace api = redmine_client::api;
 constexpr std::string_view k_target = "ferrycat::redmine";
 
 // Redmine reads a leading operator character and splits the value at "|", so an exact-match
-// query for such a subject never lists the issue that has it. A substring query of the whole
-// subject still lists it (among others), and the subject check below drops the rest.
-api::StringFieldFilter subject_filter(const std::string& subject) {
-  const bool misread = subject.find('|') != std::string::npos ||
-                       (!subject.empty() &&
-                        std::string_view("~^$!*=").find(subject.front()) != std::string_view::npos);
-  return {misread ? api::StringFieldFilter::Kind::SubStringMatch
-                  : api::StringFieldFilter::Kind::ExactMatch,
-          subject};
+// query for such a subject never lists the issue that has it. A substring query still lists it
+// (among others), and the subject check below drops the rest. With a "|" the query takes the
+// longest part between them that is not blank (a blank part makes Redmine refuse the query);
+// when every part is blank the subject is left out of the query altogether.
+std::optional<api::StringFieldFilter> subject_filter(const std::string& subject) {
+  using Kind = api::StringFieldFilter::Kind;
+  if (subject.find('|') == std::string::npos) {
+    const bool misread = !subject.empty() &&
+                         std::string_view("~^$!*=").find(subject.front()) != std::string_view::npos;
+    return api::StringFieldFilter{misread ? Kind::SubStringMatch : Kind::ExactMatch, subject};
+  }
+  std::string_view longest;
+  std::string_view rest = subject;
+  while (true) {
+    const std::size_t bar = rest.find('|');
+    const std::string_view part = rest.substr(0, bar);
+    const bool blank = part.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    if (!blank && part.size() > longest.size()) {
+      longest = part;
+    }
+    if (bar == std::string_view::npos) {
+      break;
+    }
+    rest.remove_prefix(bar + 1);
+  }
+  if (longest.empty()) {
+    return std::nullopt;
+  }
+  return api::StringFieldFilter{Kind::SubStringMatch, std::string(longest)};
 }
 
 } // namespace
@@ -41,8 +63,10 @@ std::vector<api::issues::Issue> get_redmine_issues(const api::Redmine& redmine,
   auto builder = api::issues::ListIssues::builder();
   builder.project_id({project_id})
       .status_id({api::issues::IssueStatusFilter::Kind::TheseStatuses, std::move(status_ids)})
-      .author({api::issues::UserFilter::Kind::Me, {}})
-      .subject(subject_filter(subject));
+      .author({api::issues::UserFilter::Kind::Me, {}});
+  if (auto filter = subject_filter(subject)) {
+    builder.subject(std::move(*filter));
+  }
   if (tracker_id) {
     builder.tracker_id({*tracker_id});
   }

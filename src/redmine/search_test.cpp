@@ -120,12 +120,13 @@ TEST(GetRedmineIssues, KeepsOnlyIssuesWithExactlyTheSubjectInServerOrder) {
   platform::log::CaptureForTest log("info");
   EXPECT_THAT(ids_of(get_redmine_issues(redmine, 7, 2, "!disk")), ElementsAre(30, 32));
   EXPECT_THAT(ids_of(get_redmine_issues(redmine, 7, 2, "a|b")), ElementsAre(41));
-  // Such subjects are asked for as a substring, since an exact query could never list them.
+  // Such subjects are asked for as a substring, since an exact query could never list them;
+  // with a "|", by the longest part between them.
   std::vector<std::string> subjects;
   for (const auto& request : requests_to(server, "/issues.json")) {
     subjects.push_back(query_pairs(*request.query()).at(3).second);
   }
-  EXPECT_THAT(subjects, ElementsAre("~!disk", "~a|b"));
+  EXPECT_THAT(subjects, ElementsAre("~!disk", "~a"));
   EXPECT_THAT(
       log.lines(),
       ElementsAre(
@@ -152,6 +153,38 @@ TEST(GetRedmineIssues, TracesEachDescriptionOrItsAbsence) {
   }
   EXPECT_THAT(traces,
               ElementsAre("No description", "Issue description:\n", "Issue description:\na\r\nb"));
+}
+
+// Redmine refuses a substring query with a blank part between "|" (422), so such a subject
+// is searched by its longest part that is not blank, or not by subject at all.
+TEST(GetRedmineIssues, SearchesASubjectWithBarsByItsLongestNonBlankPart) {
+  struct Case {
+    std::string subject;
+    std::optional<std::string> query;
+  };
+  const Case cases[] = {
+      {"|x", "~x"},
+      {"a| |bcd|", "~bcd"},
+      {"  |Disk full| ab", "~Disk full"},
+      {"|", std::nullopt},
+      {" | \t|", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subject);
+    FakeServer server;
+    serve_statuses(server);
+    enqueue_issue_list(server, {{.id = 5, .subject = c.subject}, {.id = 6, .subject = "x"}});
+    EXPECT_THAT(ids_of(get_redmine_issues(redmine_at(server), 7, 2, c.subject)), ElementsAre(5));
+    const auto lists = requests_to(server, "/issues.json");
+    ASSERT_EQ(lists.size(), 1u);
+    std::optional<std::string> query;
+    for (const auto& [name, value] : query_pairs(*lists[0].query())) {
+      if (name == "subject") {
+        query = value;
+      }
+    }
+    EXPECT_EQ(query, c.query);
+  }
 }
 
 } // namespace
