@@ -28,7 +28,11 @@ std::string_view display(UpdateRequirement requirement) {
 }
 
 ComposerOutdatedData read_report(std::string_view text) {
-  return platform::json::read_text<ComposerOutdatedData>(text);
+  platform::json::ReadOptions options;
+  // 127 nested levels at most; values under unknown keys are skipped whatever they hold.
+  options.max_depth = 127;
+  options.count_skipped_depth = false;
+  return platform::json::read_text<ComposerOutdatedData>(text, options);
 }
 
 std::vector<std::string> outdated_args(const ComposerOutdatedOptions& options) {

@@ -190,6 +190,8 @@ TEST(ComposerReport, FollowsTheRecordRules) {
   };
   const Case cases[] = {
       {R"( {"locked": [], "installed": [1, {"x": null}]} )", ""},
+      // A value under an unknown key is skipped whatever it holds, however deep.
+      {R"({"locked": [], "x": )" + std::string(1000000, '[') + std::string(1000000, ']') + "}", ""},
       {R"(["locked"])", "invalid type: string \"locked\", expected a sequence at line 1 column 9"},
       {R"([[["a", "1", "2", "update-possible", null, null]]])", ""},
       {R"([[["a", "1", "2", "update-possible", null]]])",

@@ -34,6 +34,9 @@ DotnetOutdatedData read_report(std::string_view text) {
   platform::json::ReadOptions options;
   options.track_path = true;
   options.allow_trailing = true;
+  // 127 nested levels at most; values under unknown keys are skipped whatever they hold.
+  options.max_depth = 127;
+  options.count_skipped_depth = false;
   return platform::json::read_text<DotnetOutdatedData>(text, options);
 }
 

@@ -316,6 +316,9 @@ TEST(DotnetReport, FollowsTheRecordRules) {
   const Case cases[] = {
       {R"(  {"Projects": []} and then anything)", ""},
       {R"({"Projects": [], "Extra": {"Deep": [1]}})", ""},
+      // A value under an unknown key is skipped whatever it holds, however deep.
+      {R"({"Projects": [], "x": )" + std::string(1000000, '[') + std::string(1000000, ']') + "}",
+       ""},
       {R"([[["A", "a", [["net8.0", [["X", "1", "2", "Patch"]]]]]]])", ""},
       {R"({"projects": []})", ".: missing field `Projects` at line 1 column 16"},
       {R"({"Projects": [], "Projects": []})", ".: duplicate field `Projects` at line 1 column 27"},

@@ -430,23 +430,29 @@ TEST(Outdated, ReadsPackagesInByteOrder) {
   EXPECT_EQ(outdated::read_report(cases[1].input).packages.at("a").wanted, "3");
 }
 
-TEST(HostileInput, DeepNestingEndsWithTheRecursionLimit) {
-  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  for (const std::string& text : {R"({"extra":)" + deep + "}",
-                                  R"({"vulnerabilities":{"p":{"via":[)" + deep + "]}}}",
-                                  R"({"actions":[{"action":"review","x":)" + deep + "}]}"}) {
-    for (int format : {1, 2}) {
-      EXPECT_THAT(audit_error(format, text), HasSubstr("recursion limit exceeded"));
-    }
-  }
-  EXPECT_THAT(outdated_error(R"({"a":{"x":)" + deep + "}}"), HasSubstr("recursion limit exceeded"));
-  // 127 levels are allowed, the 128th is not.
-  auto nested = [](std::size_t levels) {
-    return R"({"a":{"wanted":"1","latest":"1","type":"t","x":)" + std::string(levels - 2, '[') +
-           std::string(levels - 2, ']') + "}}";
+// A value under a key the records do not know is skipped whatever it holds, without recursion:
+// reading goes on to the record's own errors. What is read stays bounded at 127 levels.
+TEST(HostileInput, DeepUnknownValuesAreSkippedAndReadNestingIsBounded) {
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  const auto skipped = Not(HasSubstr("recursion limit exceeded"));
+  EXPECT_THAT(audit_error(1, R"({"extra":)" + deep + "}"),
+              AllOf(skipped, HasSubstr("missing field `actions`")));
+  EXPECT_THAT(audit_error(2, R"({"extra":)" + deep + "}"),
+              AllOf(skipped, HasSubstr("missing field `vulnerabilities`")));
+  // An action holds its members as parsed values before it reads them: those are bounded.
+  EXPECT_THAT(audit_error(1, R"({"actions":[{"action":"review","x":)" + deep + "}]}"),
+              HasSubstr("recursion limit exceeded"));
+  EXPECT_THAT(outdated_error(R"({"a":{"x":)" + deep + "}}"),
+              AllOf(skipped, HasSubstr("missing field `wanted`")));
+  EXPECT_THAT(audit_error(2, R"({"vulnerabilities":{"p":{"via":[)" + deep + "]}}}"),
+              HasSubstr("recursion limit exceeded"));
+  // The answer's object is the first level; 127 are read, the 128th is not.
+  auto via_nested = [](std::size_t levels) {
+    return R"({"vulnerabilities":{"p":{"via":)" + std::string(levels - 3, '[') +
+           std::string(levels - 3, ']') + "}}}";
   };
-  EXPECT_EQ(outdated_error(nested(127)), "ok");
-  EXPECT_THAT(outdated_error(nested(128)), HasSubstr("recursion limit exceeded"));
+  EXPECT_THAT(audit_error(2, via_nested(127)), skipped);
+  EXPECT_THAT(audit_error(2, via_nested(128)), HasSubstr("recursion limit exceeded"));
 }
 
 TEST(Error, DisplayAndDebugFormsWrapTheCause) {

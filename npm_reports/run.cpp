@@ -38,8 +38,10 @@ platform::json::ReadOptions report_read_options() {
   platform::json::ReadOptions options;
   options.track_path = true;
   options.allow_trailing = true;
-  // 127 nested levels at most, as the reports' own JSON reader allows.
+  // 127 nested levels at most, as the reports' own JSON reader allows; values under keys the
+  // records do not know are skipped whatever they hold.
   options.max_depth = 127;
+  options.count_skipped_depth = false;
   return options;
 }
 

@@ -260,6 +260,10 @@ TEST(DeptrackCalls, KeepStatusBodyAndEntityOfErrorAnswers) {
       {403,
        R"({"detail":"x","status":403})",
        R"(ResponseError(ResponseContent { status: 403, content: "{\"detail\":\"x\",\"status\":403}", entity: Some(UnknownValue({"detail":"x","status":403})) }))"},
+      // A repeated key: not problem details, whatever the last value says.
+      {403,
+       R"({"detail":"x","status":403,"title":"a","title":"b"})",
+       R"(ResponseError(ResponseContent { status: 403, content: "{\"detail\":\"x\",\"status\":403,\"title\":\"a\",\"title\":\"b\"}", entity: Some(UnknownValue({"detail":"x","status":403,"title":"b"})) }))"},
       {500,
        "<html>oops</html>",
        R"(ResponseError(ResponseContent { status: 500, content: "<html>oops</html>", entity: None }))"},

@@ -1,5 +1,6 @@
 #include "deptrack_client/apis/error_entity.hpp"
 
+#include "platform/json/json.hpp"
 #include "platform/json/value.hpp"
 
 namespace deptrack_client::apis {
@@ -56,8 +57,10 @@ ProblemErrorEntity ProblemErrorEntity::read(std::string_view body) {
     return status401();
   }
   try {
+    // From the text, not the parsed value: the value keeps only the last of a repeated key,
+    // and problem details with a repeated key are not problem details.
     return status403(
-        platform::json::read_value<models::ProblemDetails>(value, models::k_read_options));
+        platform::json::read_text<models::ProblemDetails>(body, models::k_read_options));
   } catch (const platform::json::Error&) {
     // Not problem details: the body is kept as it stands.
   }
