@@ -81,6 +81,8 @@ constexpr auto json_enum(Type) {
       json::variant(Type::ReleaseNotes, "ReleaseNotes", "release-notes"),
       json::variant(Type::SecurityContact, "SecurityContact", "security-contact"),
       json::variant(Type::ModelCard, "ModelCard", "model-card"),
+      // Written so by some servers; read as the same type, written back as "model-card".
+      json::variant(Type::ModelCard, "ModelCard", "model_card"),
       json::variant(Type::Attestation, "Attestation", "attestation"),
       json::variant(Type::ThreatModel, "ThreatModel", "threat-model"),
       json::variant(Type::AdversaryModel, "AdversaryModel", "adversary-model"),

@@ -34,6 +34,8 @@ enum class Classifier : std::uint8_t {
   MachineLearningModel,
   Data,
   CryptographicAsset,
+  // A parent project without a classification of its own.
+  None,
 };
 constexpr auto json_enum(Classifier) {
   return json::enumeration(
@@ -51,7 +53,8 @@ constexpr auto json_enum(Classifier) {
       json::variant(
           Classifier::MachineLearningModel, "MachineLearningModel", "MACHINE_LEARNING_MODEL"),
       json::variant(Classifier::Data, "Data", "DATA"),
-      json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"));
+      json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"),
+      json::variant(Classifier::None, "None", "NONE"));
 }
 
 // How a collection project gathers the metrics of its children.
@@ -59,6 +62,8 @@ enum class CollectionLogic : std::uint8_t {
   AggregateDirectChildren,
   AggregateDirectChildrenWithTag,
   AggregateLatestVersionChildren,
+  // An ordinary project that collects nothing.
+  None,
 };
 constexpr auto json_enum(CollectionLogic) {
   return json::enumeration("CollectionLogic",
@@ -70,7 +75,8 @@ constexpr auto json_enum(CollectionLogic) {
                                          "AGGREGATE_DIRECT_CHILDREN_WITH_TAG"),
                            json::variant(CollectionLogic::AggregateLatestVersionChildren,
                                          "AggregateLatestVersionChildren",
-                                         "AGGREGATE_LATEST_VERSION_CHILDREN"));
+                                         "AGGREGATE_LATEST_VERSION_CHILDREN"),
+                           json::variant(CollectionLogic::None, "None", "NONE"));
 }
 
 // One element of the project list answer.
@@ -85,7 +91,7 @@ struct ListProjectsResponseItem {
   std::optional<std::string> direct_dependencies;
   std::optional<std::vector<models::ExternalReference>> external_references;
   std::optional<std::string> group;
-  bool has_children = false;
+  std::optional<bool> has_children;
   std::optional<std::int64_t> inactive_since;
   std::optional<bool> is_latest;
   std::optional<std::int64_t> last_bom_import;
@@ -122,7 +128,8 @@ struct ListProjectsResponseItem {
         json::optional("externalReferences", &ListProjectsResponseItem::external_references)
             .named("external_references"),
         json::optional("group", &ListProjectsResponseItem::group),
-        json::field("hasChildren", &ListProjectsResponseItem::has_children).named("has_children"),
+        json::optional("hasChildren", &ListProjectsResponseItem::has_children)
+            .named("has_children"),
         json::optional("inactiveSince", &ListProjectsResponseItem::inactive_since)
             .named("inactive_since"),
         json::optional("isLatest", &ListProjectsResponseItem::is_latest).named("is_latest"),

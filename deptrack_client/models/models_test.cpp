@@ -49,7 +49,7 @@ TEST(DeptrackRecords, FailWithTheTextAndPositionOfTheFirstFault) {
   run({
       {"missing required key, first in declaration order",
        [] { return failure<ListProjectsResponseItem>(with_uuid("")); },
-       "missing field `hasChildren` at line 1 column 47"},
+       "missing field `name` at line 1 column 47"},
       {"list item lacking only name",
        [] { return failure<ListProjectsResponseItem>(with_uuid(R"("hasChildren":false)")); },
        "missing field `name` at line 1 column 67"},
@@ -185,6 +185,44 @@ TEST(DeptrackRecords, AcceptWhatTheRulesAllow) {
   }
   // A permission's "teams" and "serviceAccounts" are unlisted: their contents are never read.
   EXPECT_EQ(failure<Permission>(R"({"name":"p","teams":[{}],"serviceAccounts":[{}]})"), "");
+}
+
+// What 4.13 to 4.14 and 5.0 servers send for ordinary data must read.
+TEST(DeptrackRecords, ReadWhatCurrentServersSend) {
+  auto item = from_text<ListProjectsResponseItem>(std::string(R"({"name":"shop","uuid":")") + k_u +
+                                                  R"(","collectionLogic":"NONE","classifier":"NONE",
+          "externalReferences":[{"type":"model_card","url":"u"}],
+          "metrics":{"findingsTotal":0}})");
+  EXPECT_FALSE(item.has_children.has_value());
+  EXPECT_EQ(item.collection_logic, list_projects_response_item::CollectionLogic::None);
+  EXPECT_EQ(item.classifier, list_projects_response_item::Classifier::None);
+  EXPECT_EQ((*item.external_references)[0].type, external_reference::Type::ModelCard);
+  EXPECT_FALSE(item.metrics->first_occurrence.has_value());
+  EXPECT_FALSE(item.metrics->last_occurrence.has_value());
+
+  auto project = from_text<Project>(std::string(R"({"name":"p","uuid":")") + k_u +
+                                    R"(","collectionLogic":"NONE","classifier":"NONE"})");
+  EXPECT_EQ(project.collection_logic, project::CollectionLogic::None);
+  EXPECT_EQ(project.classifier, project::Classifier::None);
+
+  // Inside a component and inside a vulnerability's components.
+  const std::string nested = std::string(R"({"name":"c","uuid":")") + k_u +
+                             R"(","classifier":"LIBRARY","project":{"name":"p","uuid":")" + k_u +
+                             R"(","collectionLogic":"NONE"}})";
+  EXPECT_EQ(from_text<Component>(nested).project->collection_logic, project::CollectionLogic::None);
+  auto vulnerability =
+      from_text<Vulnerability>(std::string(R"({"source":"NVD","vulnId":"X","uuid":")") + k_u +
+                               R"(","components":[)" + nested + "]}");
+  EXPECT_EQ((*vulnerability.components)[0].project->collection_logic,
+            project::CollectionLogic::None);
+
+  // The wire form written back is the documented one; the lists name the added values.
+  EXPECT_EQ(json::wire_text(external_reference::Type::ModelCard), "model-card");
+  EXPECT_EQ(failure<Project>(std::string(R"({"name":"p","uuid":")") + k_u +
+                             R"(","collectionLogic":"SOME"})"),
+            "unknown variant `SOME`, expected one of `AGGREGATE_DIRECT_CHILDREN`, "
+            "`AGGREGATE_DIRECT_CHILDREN_WITH_TAG`, `AGGREGATE_LATEST_VERSION_CHILDREN`, `NONE` at "
+            "line 1 column 82");
 }
 
 TEST(DeptrackUuid, ReadsFourFormsAndNamesTheFault) {

@@ -35,6 +35,8 @@ enum class Classifier : std::uint8_t {
   MachineLearningModel,
   Data,
   CryptographicAsset,
+  // A parent project without a classification of its own.
+  None,
 };
 constexpr auto json_enum(Classifier) {
   return json::enumeration(
@@ -52,7 +54,8 @@ constexpr auto json_enum(Classifier) {
       json::variant(
           Classifier::MachineLearningModel, "MachineLearningModel", "MACHINE_LEARNING_MODEL"),
       json::variant(Classifier::Data, "Data", "DATA"),
-      json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"));
+      json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"),
+      json::variant(Classifier::None, "None", "NONE"));
 }
 
 // How a collection project gathers the metrics of its children.
@@ -60,6 +63,8 @@ enum class CollectionLogic : std::uint8_t {
   AggregateDirectChildren,
   AggregateDirectChildrenWithTag,
   AggregateLatestVersionChildren,
+  // An ordinary project that collects nothing.
+  None,
 };
 constexpr auto json_enum(CollectionLogic) {
   return json::enumeration("CollectionLogic",
@@ -71,7 +76,8 @@ constexpr auto json_enum(CollectionLogic) {
                                          "AGGREGATE_DIRECT_CHILDREN_WITH_TAG"),
                            json::variant(CollectionLogic::AggregateLatestVersionChildren,
                                          "AggregateLatestVersionChildren",
-                                         "AGGREGATE_LATEST_VERSION_CHILDREN"));
+                                         "AGGREGATE_LATEST_VERSION_CHILDREN"),
+                           json::variant(CollectionLogic::None, "None", "NONE"));
 }
 
 // A whole project as other records nest it; it holds its parent and children.

@@ -14,11 +14,12 @@ struct ProjectMetrics {
   std::optional<std::int32_t> findings_audited;
   std::optional<std::int32_t> findings_total;
   std::optional<std::int32_t> findings_unaudited;
-  std::int64_t first_occurrence = 0;
+  // Absent on a collection project that aggregates nothing.
+  std::optional<std::int64_t> first_occurrence;
   std::optional<std::int32_t> high;
   std::optional<double> inherited_risk_score;
   std::optional<std::int32_t> kev;
-  std::int64_t last_occurrence = 0;
+  std::optional<std::int64_t> last_occurrence;
   std::optional<std::int32_t> low;
   std::optional<std::int32_t> medium;
   std::optional<std::int32_t> policy_violations_audited;
@@ -51,12 +52,13 @@ struct ProjectMetrics {
         json::optional("findingsTotal", &ProjectMetrics::findings_total).named("findings_total"),
         json::optional("findingsUnaudited", &ProjectMetrics::findings_unaudited)
             .named("findings_unaudited"),
-        json::field("firstOccurrence", &ProjectMetrics::first_occurrence).named("first_occurrence"),
+        json::optional("firstOccurrence", &ProjectMetrics::first_occurrence)
+            .named("first_occurrence"),
         json::optional("high", &ProjectMetrics::high),
         json::optional("inheritedRiskScore", &ProjectMetrics::inherited_risk_score)
             .named("inherited_risk_score"),
         json::optional("kev", &ProjectMetrics::kev),
-        json::field("lastOccurrence", &ProjectMetrics::last_occurrence).named("last_occurrence"),
+        json::optional("lastOccurrence", &ProjectMetrics::last_occurrence).named("last_occurrence"),
         json::optional("low", &ProjectMetrics::low),
         json::optional("medium", &ProjectMetrics::medium),
         json::optional("policyViolationsAudited", &ProjectMetrics::policy_violations_audited)
