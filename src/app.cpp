@@ -5,10 +5,11 @@
 #include "platform/http/client.hpp"
 #include "platform/log/log.hpp"
 #include "redmine_client/api/redmine.hpp"
+#include "src/command_line.hpp"
+#include "src/dispatch.hpp"
 #include "src/issue_loop.hpp"
-#include "src/options/options.hpp"
+#include "src/source/text_error.hpp"
 #include "src/target.hpp"
-#include "src/text_error.hpp"
 
 #include <fmt/format.h>
 
@@ -35,32 +36,32 @@ void load_dotenv() {
   }
 }
 
-redmine_client::api::Redmine redmine_from_env() {
+redmine_client::api::Redmine redmine_from(const platform::env::Environment& environment) {
   platform::http::ClientOptions client_options;
   client_options.timeout = std::chrono::seconds(30);
-  return redmine_client::api::Redmine::from_env(platform::http::Client(client_options));
+  return redmine_client::api::Redmine::from_env(platform::http::Client(client_options),
+                                                environment);
 }
 
-int run_options(const options::Options& options, const BranchLookup& branches) {
+int run_options(const Options& options, const RunContext& context, const Dispatch& dispatch) {
   FERRY_LOG_INFO(k_target, "Starting ferrycat {}", k_version);
   if (options.dry_run) {
     FERRY_LOG_INFO(k_target, "Now running in --dry-run mode, will not create or update any issues");
   }
-  if (std::holds_alternative<options::tool::Zot>(options.tool)) {
-    check_markup_format(options.redmine.markup_format);
-  }
-  // A subcommand whose source is not built fails here, before any network access.
-  const std::optional<Branch> branch = branches(options.tool);
-  if (!branch) {
-    throw TextError(
-        fmt::format("the {} source is not built yet", options::subcommand_name(options.tool)));
-  }
+  // Checks and a subcommand whose source is not built fail here, before any network access.
+  check_subcommand(options.tool, options.redmine);
 
-  const redmine_client::api::Redmine redmine = redmine_from_env();
+  const redmine_client::api::Redmine redmine = redmine_from(context.environment);
   const ResolvedTarget target = resolve_target(redmine, options.redmine);
 
   std::vector<PotentialIssue> potential_issues;
-  (*branch)(options, target, potential_issues);
+  const SourceContext source{.run = context,
+                             .redmine_options = options.redmine,
+                             .dry_run = options.dry_run,
+                             .target = target,
+                             .redmine = redmine};
+  // Kept until the loop has ended: the source may hold a lock or a cache the loop still uses.
+  const RunGuard guard = dispatch(options.tool, source, potential_issues);
 
   // Refused writes were logged at ERROR as they happened; the status tells cron and CI.
   return run_issue_loop(redmine, potential_issues, options.dry_run) == redmine::WriteOutcome::Ok
@@ -68,24 +69,10 @@ int run_options(const options::Options& options, const BranchLookup& branches) {
              : 1;
 }
 
-} // namespace
-
-int run(std::span<const char* const> args) {
-  return run(args, branch_for);
-}
-
-int run(std::span<const char* const> args, const BranchLookup& branches) {
+// The error exit: "Error: " and the debug form on standard error, status 1.
+template <class Body> int guarded(const Body& body) {
   try {
-    load_dotenv();
-    platform::log::init_from_env();
-    const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
-    options::ParsedCommandLine parsed = options::parse_command_line(words);
-    if (const auto* exit = std::get_if<platform::cli::Exit>(&parsed)) {
-      std::fputs(exit->out.c_str(), stdout);
-      std::fputs(exit->err.c_str(), stderr);
-      return exit->status;
-    }
-    return run_options(std::get<options::Options>(parsed), branches);
+    return body();
   } catch (const DirectExit& exit) {
     return exit.status;
   } catch (const platform::Error& error) {
@@ -95,6 +82,33 @@ int run(std::span<const char* const> args, const BranchLookup& branches) {
     fmt::print(stderr, "Error: {}\n", error.what());
     return 1;
   }
+}
+
+int run_in(std::span<const char* const> args, const RunContext& context, const Dispatch& dispatch) {
+  const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
+  ParsedCommandLine parsed = parse_command_line(words);
+  if (const auto* exit = std::get_if<platform::cli::Exit>(&parsed)) {
+    std::fputs(exit->out.c_str(), stdout);
+    std::fputs(exit->err.c_str(), stderr);
+    return exit->status;
+  }
+  return run_options(std::get<Options>(parsed), context, dispatch);
+}
+
+} // namespace
+
+int run(std::span<const char* const> args) {
+  return guarded([&] {
+    load_dotenv();
+    platform::log::init_from_env("FERRYCAT_LOG");
+    const RunContext context{.environment = platform::env::Environment::from_process(),
+                             .clock = platform::time::system_clock()};
+    return run_in(args, context, run_subcommand);
+  });
+}
+
+int run(std::span<const char* const> args, const RunContext& context, const Dispatch& dispatch) {
+  return guarded([&] { return run_in(args, context, dispatch); });
 }
 
 } // namespace ferrycat

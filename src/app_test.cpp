@@ -1,13 +1,13 @@
 #include "platform/log/log.hpp"
 #include "src/app.hpp"
+#include "src/dispatch.hpp"
 #include "src/redmine/testing.hpp"
+#include "src/source/text_error.hpp"
 #include "src/target.hpp"
-#include "src/text_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,33 +26,16 @@ struct Outcome {
   std::string err;
 };
 
-Outcome run_with(std::vector<const char*> args, const BranchLookup& branches) {
-  args.insert(args.begin(), "ferrycat");
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  const int status = run(args, branches);
-  std::string out = ::testing::internal::GetCapturedStdout();
-  std::string err = ::testing::internal::GetCapturedStderr();
-  return {status, std::move(out), std::move(err)};
-}
-
-Outcome run_with(std::vector<const char*> args) {
-  return run_with(std::move(args), branch_for);
-}
-
 // The target of the run, and the issues the fake source appends.
 struct FakeSource {
   std::optional<ResolvedTarget> target;
   std::vector<PotentialIssue> findings;
 
-  BranchLookup branches() {
-    return [this](const options::Tool&) -> std::optional<Branch> {
-      return [this](const options::Options&,
-                    const ResolvedTarget& resolved,
-                    std::vector<PotentialIssue>& out) {
-        target = resolved;
-        out.insert(out.end(), findings.begin(), findings.end());
-      };
+  Dispatch dispatch() {
+    return [this](const Tool&, const SourceContext& source, std::vector<PotentialIssue>& out) {
+      target = source.target;
+      out.insert(out.end(), findings.begin(), findings.end());
+      return RunGuard();
     };
   }
 };
@@ -63,9 +46,6 @@ struct FakeSource {
 class RunTest : public ::testing::Test {
 protected:
   RunTest() {
-    ::setenv("REDMINE_URL", server.base_url().c_str(), 1);
-    ::setenv("REDMINE_API_KEY", "secret-key", 1);
-    ::unsetenv("FERRYCAT_LOG");
     route("/my/account.json",
           R"({"user":{"id":12,"login":"bot","admin":false,"firstname":"B","lastname":"Ot",)"
           R"("created_on":"2024-01-01T00:00:00Z","last_login_on":null,"api_key":"k"}})");
@@ -99,6 +79,20 @@ protected:
            "}}";
   }
 
+  // Runs ferrycat in a world whose environment names the fake Redmine.
+  Outcome run_with(std::vector<const char*> args, const Dispatch& dispatch = run_subcommand) {
+    args.insert(args.begin(), "ferrycat");
+    const RunContext context{
+        .environment = {{"REDMINE_URL", server.base_url()}, {"REDMINE_API_KEY", api_key}},
+        .clock = platform::time::system_clock()};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = run(args, context, dispatch);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return {status, std::move(out), std::move(err)};
+  }
+
   void route(const char* path, const std::string& body) {
     server.route("GET", path, [body](const auto&) { return Reply::json(200, body); });
   }
@@ -112,6 +106,7 @@ protected:
   }
 
   FakeServer server;
+  std::string api_key = "secret-key";
   FakeSource source;
 };
 
@@ -146,7 +141,7 @@ TEST_F(RunTest, ZotNeedsMarkdownBeforeAnyRequest) {
   platform::log::CaptureForTest log("info");
   const Outcome outcome = run_with(
       {"-p", "web", "-t", "Bug", "-s", "S", "zot", "--repository", "r", "--tag-regex", "x"},
-      source.branches());
+      source.dispatch());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err,
             "Error: TextError { err: \"The zot tool only supports Markdown, use "
@@ -188,7 +183,7 @@ TEST_F(RunTest, FailedStartUpLookupsEndWithTheirFixedTexts) {
     SCOPED_TRACE(c.err);
     std::vector<const char*> args = c.args;
     args.insert(args.end(), {"-s", "S", "npm-audit"});
-    const Outcome outcome = run_with(args, source.branches());
+    const Outcome outcome = run_with(args, source.dispatch());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, fmt::format("Error: TextError {{ err: \"{}\" }}\n", c.err));
     EXPECT_FALSE(source.target);
@@ -196,10 +191,10 @@ TEST_F(RunTest, FailedStartUpLookupsEndWithTheirFixedTexts) {
 }
 
 TEST_F(RunTest, AnUnreachableAccountIsAFixedText) {
-  ::setenv("REDMINE_API_KEY", "wrong", 1);
+  api_key = "wrong";
   server.enqueue("GET", "/my/account.json", Reply::empty(401));
   const Outcome outcome =
-      run_with({"-p", "web", "-t", "Bug", "-s", "S", "npm-audit"}, source.branches());
+      run_with({"-p", "web", "-t", "Bug", "-s", "S", "npm-audit"}, source.dispatch());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "Error: TextError { err: \"Could not load my account data\" }\n");
   EXPECT_THAT(paths(), ElementsAre("/my/account.json"));
@@ -225,7 +220,7 @@ TEST_F(RunTest, ResolvesTheWholeTargetOnce) {
                                     "-s",
                                     "S",
                                     "npm-audit"},
-                                   source.branches());
+                                   source.dispatch());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   ASSERT_TRUE(source.target);
   const ResolvedTarget& target = *source.target;
@@ -272,7 +267,7 @@ TEST_F(RunTest, TrackerInboxIsCaseSensitiveAndAssigneeByDisplayName) {
         R"({"trackers":[{"id":8,"name":"inbox","default_status":{"id":1,"name":"Neu"},)"
         R"("enabled_standard_fields":[]}]})");
   const Outcome outcome = run_with(
-      {"-p", "web", "-t", "inbox", "-a", "Erika", "-s", "S", "npm-audit"}, source.branches());
+      {"-p", "web", "-t", "inbox", "-a", "Erika", "-s", "S", "npm-audit"}, source.dispatch());
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   ASSERT_TRUE(source.target);
   EXPECT_FALSE(source.target->tracker_is_inbox);
@@ -301,7 +296,7 @@ TEST_F(RunTest, UnknownAssigneeOrWatcherExitsDirectly) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.insert(args.end(), {"-s", "S", "npm-audit"});
     platform::log::CaptureForTest log("info");
-    const Outcome outcome = run_with(args, source.branches());
+    const Outcome outcome = run_with(args, source.dispatch());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, std::string(c.text) + "\n");
     EXPECT_EQ(log.lines().back(), std::string("ERROR ferrycat: ") + c.text);
@@ -333,7 +328,7 @@ TEST_F(RunTest, ARefusedCreationEndsTheRunWithStatusOneAfterTheLoop) {
                  Reply::json(201, fmt::format(R"({{"issue":{}}})", issue_json({.id = 60}))));
   platform::log::CaptureForTest log("info");
   const Outcome outcome =
-      run_with({"-p", "web", "-t", "Bug", "-s", "S", "npm-audit"}, source.branches());
+      run_with({"-p", "web", "-t", "Bug", "-s", "S", "npm-audit"}, source.dispatch());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "");
   EXPECT_THAT(log.lines(),
@@ -343,7 +338,7 @@ TEST_F(RunTest, ARefusedCreationEndsTheRunWithStatusOneAfterTheLoop) {
 
 TEST_F(RunTest, ACompleteRunEndsWithStatusZero) {
   const Outcome outcome =
-      run_with({"-p", "web", "-t", "Bug", "-s", "S", "npm-audit"}, source.branches());
+      run_with({"-p", "web", "-t", "Bug", "-s", "S", "npm-audit"}, source.dispatch());
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
 }

@@ -1,64 +1,35 @@
 #include "src/dispatch.hpp"
-#include "src/text_error.hpp"
+#include "src/source/text_error.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 namespace ferrycat {
 namespace {
 
-options::Options options_with(std::string prefix, std::string suffix) {
-  options::Options options{.dry_run = false, .tool = options::tool::NpmAudit{}, .redmine = {}};
-  options.redmine.prefix = std::move(prefix);
-  options.redmine.suffix = std::move(suffix);
-  options.redmine.create_private_issue = true;
-  return options;
+options::RedmineOptions in_format(markup::MarkupFormat format) {
+  options::RedmineOptions redmine;
+  redmine.markup_format = format;
+  return redmine;
 }
 
-TEST(FramedPotentialIssue, FramesTheMarkupAndCopiesTheTarget) {
-  ResolvedTarget target{.user_id = 12,
-                        .project_id = 7,
-                        .project_name = "Web",
-                        .tracker_id = 9,
-                        .tracker_is_inbox = true,
-                        .priority_id = 4,
-                        .category_id = std::nullopt,
-                        .custom_fields = {{3, "Kunde", "ACME"}},
-                        .assignee_id = 20,
-                        .watcher_ids = {3, 20}};
-  const auto markup = [](std::string& text) { text += "M"; };
-
-  const PotentialIssue plain =
-      framed_potential_issue(options_with("", ""), target, "S", false, markup);
-  EXPECT_EQ(plain.text, "\r\n\r\n\r\nM\r\n\r\n\r\n");
-
-  const PotentialIssue framed =
-      framed_potential_issue(options_with("A\n", "B"), target, "S - 1.2", true, markup);
-  EXPECT_EQ(framed.text, "A\n\r\n\r\n\r\nM\r\n\r\nB\r\n");
-  EXPECT_EQ(framed.subject, "S - 1.2");
-  EXPECT_TRUE(framed.create_if_missing);
-  EXPECT_TRUE(framed.create_private_issue);
-  EXPECT_EQ(framed.project_id, 7u);
-  EXPECT_EQ(framed.tracker_id, 9u);
-  EXPECT_TRUE(framed.tracker_is_inbox);
-  EXPECT_EQ(framed.user_id, 12u);
-  EXPECT_EQ(framed.priority_id, 4u);
-  EXPECT_EQ(framed.custom_fields, target.custom_fields);
-  EXPECT_EQ(framed.assignee_id, 20u);
-  EXPECT_EQ(framed.watcher_ids, target.watcher_ids);
+TEST(CheckSubcommand, ZotOnlyPassesItsCheckWithMarkdown) {
+  const zot::Subcommand zot;
+  EXPECT_NO_THROW(zot.check(in_format(markup::MarkupFormat::Markdown)));
+  EXPECT_EQ(
+      ferry_test::debug_of<TextError>([&] { zot.check(in_format(markup::MarkupFormat::Textile)); }),
+      "TextError { err: \"The zot tool only supports Markdown, use "
+      "--markup-format markdown\" }");
 }
 
-TEST(CheckMarkupFormat, OnlyMarkdownPasses) {
-  EXPECT_NO_THROW(check_markup_format(markup::MarkupFormat::Markdown));
-  try {
-    check_markup_format(markup::MarkupFormat::Textile);
-    ADD_FAILURE() << "expected an error";
-  } catch (const TextError& error) {
-    EXPECT_EQ(error.debug(),
-              "TextError { err: \"The zot tool only supports Markdown, use "
-              "--markup-format markdown\" }");
-  }
+// Which sources are still unbuilt changes as they land; the run's tests cover that error.
+TEST(CheckSubcommand, RunsTheSubcommandsOwnCheck) {
+  const options::RedmineOptions textile = in_format(markup::MarkupFormat::Textile);
+  EXPECT_NO_THROW(check_subcommand(npm::AuditSubcommand{}, textile));
+  EXPECT_NO_THROW(check_subcommand(content_select::Subcommand{}, textile));
+  FERRY_EXPECT_THROW_MSG(check_subcommand(zot::Subcommand{}, textile),
+                         TextError,
+                         "The zot tool only supports Markdown, use --markup-format markdown");
 }
 
 } // namespace

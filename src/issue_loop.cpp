@@ -69,17 +69,7 @@ redmine::WriteOutcome create_missing(const api::Redmine& redmine,
   FERRY_LOG_INFO(k_target,
                  "Creating new issue for potential issue since none exists: {}",
                  potential_issue.subject);
-  return redmine::create_issue(redmine,
-                               potential_issue.project_id,
-                               potential_issue.tracker_id,
-                               potential_issue.priority_id,
-                               potential_issue.category_id,
-                               potential_issue.custom_fields,
-                               potential_issue.assignee_id,
-                               potential_issue.watcher_ids,
-                               potential_issue.subject,
-                               potential_issue.text,
-                               potential_issue.create_private_issue);
+  return redmine::create_issue(redmine, potential_issue);
 }
 
 } // namespace

@@ -124,18 +124,12 @@ TEST_F(RealRedmineLoop, ASubjectWithOperatorCharactersMatchesOnlyItself) {
   std::vector<std::string> subjects = {stem, "y"};
   subjects.insert(subjects.end(), odd.begin(), odd.end());
   for (const std::string& subject : subjects) {
-    ASSERT_EQ(redmine::create_issue(redmine,
-                                    project.id,
-                                    bug,
-                                    std::nullopt,
-                                    std::nullopt,
-                                    {},
-                                    std::nullopt,
-                                    {},
-                                    subject,
-                                    "d",
-                                    false),
-              redmine::WriteOutcome::Ok);
+    PotentialIssue issue;
+    issue.project_id = project.id;
+    issue.tracker_id = bug;
+    issue.subject = subject;
+    issue.text = "d";
+    ASSERT_EQ(redmine::create_issue(redmine, issue), redmine::WriteOutcome::Ok);
   }
   for (const std::string& subject : odd) {
     SCOPED_TRACE(subject);

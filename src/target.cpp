@@ -2,7 +2,7 @@
 
 #include "platform/log/log.hpp"
 #include "src/redmine/resolve.hpp"
-#include "src/text_error.hpp"
+#include "src/source/text_error.hpp"
 
 #include <fmt/format.h>
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace platform::log {
 
@@ -146,14 +147,14 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
   return line;
 }
 
-void init_from_env() {
+void init_from_env(std::string_view filter_variable) {
   State& s = state();
   const std::lock_guard lock(s.mutex);
   if (s.initialised) {
     return;
   }
   s.initialised = true;
-  const char* filter = std::getenv("FERRYCAT_LOG");
+  const char* filter = std::getenv(std::string(filter_variable).c_str());
   const char* no_color = std::getenv("NO_COLOR");
   s.base = Output{Filter::from_env_value(filter != nullptr ? std::optional<std::string_view>(filter)
                                                            : std::nullopt),

@@ -31,9 +31,10 @@ struct Field {
   std::string value;
 };
 
-// Installs the process-wide output with the filter of FERRYCAT_LOG (see `Filter::from_env_value`)
-// and colour unless NO_COLOR is non-empty. Only the first call has an effect.
-void init_from_env();
+// Installs the process-wide output with the filter of the environment variable `filter_variable`
+// (see `Filter::from_env_value`) and colour unless NO_COLOR is non-empty. Only the first call has
+// an effect.
+void init_from_env(std::string_view filter_variable);
 
 // Whether an event of `level` for `target` would be written. Cheap: levels more verbose than any
 // directive allows are refused by one atomic load.

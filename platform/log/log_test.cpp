@@ -136,11 +136,11 @@ TEST(Capture, LinesFromManyThreadsStayWhole) {
 // death-test machinery can read it.
 void run_installed(const char* filter, const char* no_color) {
   ::dup2(STDERR_FILENO, STDOUT_FILENO);
-  filter != nullptr ? ::setenv("FERRYCAT_LOG", filter, 1) : ::unsetenv("FERRYCAT_LOG");
+  filter != nullptr ? ::setenv("SOME_APP_LOG", filter, 1) : ::unsetenv("SOME_APP_LOG");
   no_color != nullptr ? ::setenv("NO_COLOR", no_color, 1) : ::unsetenv("NO_COLOR");
-  init_from_env();
-  ::setenv("FERRYCAT_LOG", "trace", 1);
-  init_from_env(); // only the first call counts
+  init_from_env("SOME_APP_LOG");
+  ::setenv("SOME_APP_LOG", "trace", 1);
+  init_from_env("SOME_APP_LOG"); // only the first call counts
   FERRY_LOG_DEBUG("ferrycat", "debug line");
   FERRY_LOG_INFO("ferrycat", "info line");
   std::_Exit(0); // no stdio flush: only the log reaches the pipe

@@ -17,30 +17,24 @@ constexpr std::string_view k_target = "ferrycat::redmine";
 
 } // namespace
 
-WriteOutcome create_issue(const api::Redmine& redmine, std::uint64_t project_id,
-                          std::uint64_t tracker_id, std::optional<std::uint64_t> priority_id,
-                          std::optional<std::uint64_t> category_id,
-                          std::vector<api::custom_fields::CustomField> custom_fields,
-                          std::optional<std::uint64_t> assignee_id,
-                          std::vector<std::uint64_t> watcher_ids, const std::string& subject,
-                          const std::string& description, bool create_private_issue) {
+WriteOutcome create_issue(const api::Redmine& redmine, const PotentialIssue& potential_issue) {
   auto builder = api::issues::CreateIssue::builder();
-  builder.project_id(project_id)
-      .tracker_id(tracker_id)
-      .subject(subject)
-      .description(description)
-      .custom_fields(std::move(custom_fields))
-      .watcher_user_ids(std::move(watcher_ids));
-  if (priority_id) {
-    builder.priority_id(*priority_id);
+  builder.project_id(potential_issue.project_id)
+      .tracker_id(potential_issue.tracker_id)
+      .subject(potential_issue.subject)
+      .description(potential_issue.text)
+      .custom_fields(potential_issue.custom_fields)
+      .watcher_user_ids(potential_issue.watcher_ids);
+  if (potential_issue.priority_id) {
+    builder.priority_id(*potential_issue.priority_id);
   }
-  if (category_id) {
-    builder.category_id(*category_id);
+  if (potential_issue.category_id) {
+    builder.category_id(*potential_issue.category_id);
   }
-  if (assignee_id) {
-    builder.assigned_to_id(*assignee_id);
+  if (potential_issue.assignee_id) {
+    builder.assigned_to_id(*potential_issue.assignee_id);
   }
-  if (create_private_issue) {
+  if (potential_issue.create_private_issue) {
     builder.is_private(true);
   }
   const auto endpoint = builder.build();

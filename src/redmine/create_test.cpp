@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace ferrycat::redmine {
 namespace {
@@ -13,6 +14,16 @@ namespace {
 using namespace testing;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
+
+// An issue to create in project 7, tracker 2, with nothing optional.
+PotentialIssue plain_issue(std::string subject, std::string text) {
+  PotentialIssue issue;
+  issue.project_id = 7;
+  issue.tracker_id = 2;
+  issue.subject = std::move(subject);
+  issue.text = std::move(text);
+  return issue;
+}
 
 void answer_created(FakeServer& server, std::uint64_t id) {
   server.enqueue("POST",
@@ -24,18 +35,7 @@ TEST(CreateIssue, SendsTheAlwaysKeysAndLeavesAbsentOnesOut) {
   FakeServer server;
   answer_created(server, 77);
   platform::log::CaptureForTest log("ferrycat::redmine=info");
-  EXPECT_EQ(create_issue(redmine_at(server),
-                         7,
-                         2,
-                         std::nullopt,
-                         std::nullopt,
-                         {},
-                         std::nullopt,
-                         {},
-                         " S ",
-                         "D\r\n",
-                         false),
-            WriteOutcome::Ok);
+  EXPECT_EQ(create_issue(redmine_at(server), plain_issue(" S ", "D\r\n")), WriteOutcome::Ok);
   const auto request = server.requests().at(0);
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.header("content-type"), "application/json");
@@ -50,18 +50,18 @@ TEST(CreateIssue, SendsTheAlwaysKeysAndLeavesAbsentOnesOut) {
 TEST(CreateIssue, SendsEveryGivenValueInKeyOrder) {
   FakeServer server;
   answer_created(server, 78);
-  EXPECT_EQ(create_issue(redmine_at(server),
-                         7,
-                         2,
-                         4,
-                         11,
-                         {{3, "Kunde", "ACME"}, {5, "Umgebung", "test"}},
-                         20,
-                         {3, 20},
-                         "S",
-                         "D",
-                         true),
-            WriteOutcome::Ok);
+  PotentialIssue issue = plain_issue("S", "D");
+  issue.priority_id = 4;
+  issue.category_id = 11;
+  issue.custom_fields = {{3, "Kunde", "ACME"}, {5, "Umgebung", "test"}};
+  issue.assignee_id = 20;
+  issue.watcher_ids = {3, 20};
+  issue.create_private_issue = true;
+  // What only the search and the loop read is not sent.
+  issue.tracker_is_inbox = true;
+  issue.user_id = 12;
+  issue.create_if_missing = true;
+  EXPECT_EQ(create_issue(redmine_at(server), issue), WriteOutcome::Ok);
   EXPECT_EQ(server.requests().at(0).body,
             R"({"issue":{"project_id":7,"tracker_id":2,"priority_id":4,"subject":"S",)"
             R"("description":"D","category_id":11,"assigned_to_id":20,"custom_fields":[)"
@@ -80,18 +80,7 @@ TEST(CreateIssue, ARefusedOrUnreadableCreationIsLoggedAndReportedNotThrown) {
     FakeServer server;
     server.enqueue("POST", "/issues.json", answer);
     platform::log::CaptureForTest log("ferrycat::redmine=info");
-    EXPECT_EQ(create_issue(redmine_at(server),
-                           7,
-                           2,
-                           std::nullopt,
-                           std::nullopt,
-                           {},
-                           std::nullopt,
-                           {},
-                           "S",
-                           "D",
-                           false),
-              WriteOutcome::Failed);
+    EXPECT_EQ(create_issue(redmine_at(server), plain_issue("S", "D")), WriteOutcome::Failed);
     const auto events = log.events();
     ASSERT_FALSE(events.empty());
     const auto& last = events.back();

@@ -66,9 +66,17 @@ TEST(FakeRedmine, CreatesListsLoadsAndNotesIssues) {
   FakeRedmine redmine;
   const auto client = client_of(redmine);
   namespace r = ferrycat::redmine;
-  ASSERT_EQ(r::create_issue(
-                client, 7, 1, 4, 11, {{3, "Kunde", "ACME"}}, 20, {4}, "Subject", "Text\r\n", false),
-            r::WriteOutcome::Ok);
+  ferrycat::PotentialIssue issue;
+  issue.project_id = 7;
+  issue.tracker_id = 1;
+  issue.priority_id = 4;
+  issue.category_id = 11;
+  issue.custom_fields = {{3, "Kunde", "ACME"}};
+  issue.assignee_id = 20;
+  issue.watcher_ids = {4};
+  issue.subject = "Subject";
+  issue.text = "Text\r\n";
+  ASSERT_EQ(r::create_issue(client, issue), r::WriteOutcome::Ok);
   const auto created = redmine.issues();
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].id, 1u);

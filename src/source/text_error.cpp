@@ -1,4 +1,4 @@
-#include "src/text_error.hpp"
+#include "src/source/text_error.hpp"
 
 namespace ferrycat {
 

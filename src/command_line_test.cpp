@@ -1,5 +1,5 @@
-#include "src/options/options.hpp"
-#include "src/options/test_support.hpp"
+#include "src/command_line.hpp"
+#include "src/command_line_test_support.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -281,6 +281,29 @@ TEST(CommandTree, OptionsHaveADebugForm) {
             "tracker_name: \"Bug\", priority: None, category: None, custom_fields: None, "
             "assignee_name: None, watchers: [], issue_subject: \"Outdated\", prefix: \"\", suffix: "
             "\"\", create_private_issue: false, markup_format: Textile } }");
+}
+
+TEST(CommandTree, EachKindOfSubcommandHasItsDebugForm) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"npm-audit"}, "tool: NpmAudit, redmine: "},
+      {{"npm-outdated"}, "tool: NpmOutdated, redmine: "},
+      {{"composer-outdated", "-i", "a"},
+       "tool: ComposerOutdated(ComposerOutdatedOptions { ignored_packages: [\"a\"] }), "},
+      {{"icinga2", "host", "true"}, "tool: Icinga2(Icinga2HostOptions { filter: \"true\""},
+      {{"github",
+        "release",
+        "--owner",
+        "o",
+        "--repository",
+        "r",
+        "--latest-known-release-tag",
+        "v1"},
+       "tool: GitHub(GitHubReleaseOptions { owner: \"o\""},
+  };
+  for (const auto& [args, fragment] : cases) {
+    SCOPED_TRACE(args.front());
+    EXPECT_THAT(platform::debug::to_string(parsed(with_target(args))), HasSubstr(fragment));
+  }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
+#include "src/command_line_test_support.hpp"
 #include "src/options/redmine_options.hpp"
-#include "src/options/test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(RedmineOptions, OnlyTheRequiredOptionsLeaveEverythingElseEmpty) {
   EXPECT_FALSE(r.create_private_issue);
   EXPECT_EQ(r.markup_format, markup::MarkupFormat::Textile);
   EXPECT_FALSE(options.dry_run);
-  EXPECT_TRUE(std::holds_alternative<tool::NpmAudit>(options.tool));
+  EXPECT_TRUE(std::holds_alternative<npm::AuditSubcommand>(options.tool));
 }
 
 TEST(RedmineOptions, EveryOptionIsRead) {
@@ -75,7 +75,7 @@ TEST(RedmineOptions, EveryOptionIsRead) {
   EXPECT_EQ(r.suffix, "after");
   EXPECT_TRUE(r.create_private_issue);
   EXPECT_EQ(r.markup_format, markup::MarkupFormat::Markdown);
-  EXPECT_TRUE(std::holds_alternative<tool::NpmOutdated>(options.tool));
+  EXPECT_TRUE(std::holds_alternative<npm::OutdatedSubcommand>(options.tool));
 }
 
 TEST(RedmineOptions, ParseKeyValSplitsAtTheFirstEquals) {

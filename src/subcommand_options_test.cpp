@@ -1,5 +1,5 @@
-#include "src/options/options.hpp"
-#include "src/options/test_support.hpp"
+#include "src/command_line.hpp"
+#include "src/command_line_test_support.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,14 +26,14 @@ void expect_usage_error(const std::vector<std::string>& rest, const std::string&
 
 TEST(ComposerOptions, IgnoreIsRepeatable) {
   EXPECT_TRUE(
-      tool_of<tool::ComposerOutdated>({"composer-outdated"}).options.ignored_packages.empty());
-  EXPECT_EQ(tool_of<tool::ComposerOutdated>({"composer-outdated", "-i", "B", "--ignore", "A"})
+      tool_of<composer::Subcommand>({"composer-outdated"}).options.ignored_packages.empty());
+  EXPECT_EQ(tool_of<composer::Subcommand>({"composer-outdated", "-i", "B", "--ignore", "A"})
                 .options.ignored_packages,
             (std::vector<std::string>{"B", "A"}));
 }
 
 TEST(DotnetOptions, DefaultsAndValues) {
-  const DotnetOutdatedOptions none = tool_of<tool::DotnetOutdated>({"dotnet-outdated"}).options;
+  const DotnetOutdatedOptions none = tool_of<dotnet::Subcommand>({"dotnet-outdated"}).options;
   EXPECT_FALSE(none.include_auto_references);
   EXPECT_EQ(none.pre_release, PreRelease::Auto);
   EXPECT_TRUE(none.include.empty());
@@ -43,23 +43,23 @@ TEST(DotnetOptions, DefaultsAndValues) {
   EXPECT_EQ(none.version_lock, VersionLock::None);
   EXPECT_EQ(none.input_dir, std::nullopt);
 
-  const DotnetOutdatedOptions all = tool_of<tool::DotnetOutdated>({"dotnet-outdated",
-                                                                   "-i",
-                                                                   "--pre-release",
-                                                                   "always",
-                                                                   "--include",
-                                                                   "A",
-                                                                   "--include",
-                                                                   "B",
-                                                                   "--exclude",
-                                                                   "C",
-                                                                   "-t",
-                                                                   "--transitive-depth",
-                                                                   "3",
-                                                                   "--version-lock",
-                                                                   "minor",
-                                                                   "--input-dir",
-                                                                   "src/app"})
+  const DotnetOutdatedOptions all = tool_of<dotnet::Subcommand>({"dotnet-outdated",
+                                                                 "-i",
+                                                                 "--pre-release",
+                                                                 "always",
+                                                                 "--include",
+                                                                 "A",
+                                                                 "--include",
+                                                                 "B",
+                                                                 "--exclude",
+                                                                 "C",
+                                                                 "-t",
+                                                                 "--transitive-depth",
+                                                                 "3",
+                                                                 "--version-lock",
+                                                                 "minor",
+                                                                 "--input-dir",
+                                                                 "src/app"})
                                         .options;
   EXPECT_TRUE(all.include_auto_references);
   EXPECT_EQ(all.pre_release, PreRelease::Always);
@@ -70,7 +70,7 @@ TEST(DotnetOptions, DefaultsAndValues) {
   EXPECT_EQ(all.version_lock, VersionLock::Minor);
   EXPECT_EQ(all.input_dir, std::filesystem::path("src/app"));
 
-  EXPECT_EQ(tool_of<tool::DotnetOutdated>({"dotnet-outdated", "-t"}).options.transitive_depth, 1u);
+  EXPECT_EQ(tool_of<dotnet::Subcommand>({"dotnet-outdated", "-t"}).options.transitive_depth, 1u);
 }
 
 TEST(DotnetOptions, UsageErrors) {
@@ -89,10 +89,10 @@ TEST(DotnetOptions, UsageErrors) {
 
 TEST(DeptrackOptions, NameIsRequiredAndFlagDefaultsToFalse) {
   const DeptrackOptions off =
-      tool_of<tool::DependencyTrack>({"deptrack", "--deptrack-project-name", "web shop"}).options;
+      tool_of<deptrack::Subcommand>({"deptrack", "--deptrack-project-name", "web shop"}).options;
   EXPECT_EQ(off.deptrack_project_name, "web shop");
   EXPECT_FALSE(off.issue_for_outdated_only);
-  EXPECT_TRUE(tool_of<tool::DependencyTrack>(
+  EXPECT_TRUE(tool_of<deptrack::Subcommand>(
                   {"deptrack", "--deptrack-project-name", "x", "--issue-for-outdated-only"})
                   .options.issue_for_outdated_only);
   expect_usage_error({"deptrack", "--issue-for-outdated-only"},
@@ -101,15 +101,15 @@ TEST(DeptrackOptions, NameIsRequiredAndFlagDefaultsToFalse) {
 }
 
 TEST(Icinga2Options, FilterAndFilterVars) {
-  const auto host = std::get<Icinga2HostOptions>(tool_of<tool::Icinga2>({"icinga2",
-                                                                         "host",
-                                                                         "host.name == name",
-                                                                         "--filter-var",
-                                                                         "name=\"web01\"",
-                                                                         "--filter-var",
-                                                                         "x=[1,2]",
-                                                                         "--filter-var",
-                                                                         "name=2"})
+  const auto host = std::get<Icinga2HostOptions>(tool_of<icinga2::Subcommand>({"icinga2",
+                                                                               "host",
+                                                                               "host.name == name",
+                                                                               "--filter-var",
+                                                                               "name=\"web01\"",
+                                                                               "--filter-var",
+                                                                               "x=[1,2]",
+                                                                               "--filter-var",
+                                                                               "name=2"})
                                                      .options);
   EXPECT_EQ(host.filter, "host.name == name");
   ASSERT_EQ(host.filter_vars.size(), 3u);
@@ -118,8 +118,8 @@ TEST(Icinga2Options, FilterAndFilterVars) {
   // A repeated name stays in the list twice, in order.
   EXPECT_EQ(host.filter_vars[2], (FilterVar{"name", 2}));
 
-  const auto service =
-      std::get<Icinga2ServiceOptions>(tool_of<tool::Icinga2>({"icinga2", "service", "f"}).options);
+  const auto service = std::get<Icinga2ServiceOptions>(
+      tool_of<icinga2::Subcommand>({"icinga2", "service", "f"}).options);
   EXPECT_EQ(service.filter, "f");
   EXPECT_TRUE(service.filter_vars.empty());
 }
@@ -169,15 +169,15 @@ TEST(Icinga2Options, UsageErrors) {
 
 TEST(ReleaseOptions, GitHubAndHelm) {
   const auto release =
-      std::get<GitHubReleaseOptions>(tool_of<tool::GitHub>({"github",
-                                                            "release",
-                                                            "--owner",
-                                                            "o",
-                                                            "--repository",
-                                                            "r",
-                                                            "--latest-known-release-tag",
-                                                            "v1.2",
-                                                            "--drafts"})
+      std::get<GitHubReleaseOptions>(tool_of<github::Subcommand>({"github",
+                                                                  "release",
+                                                                  "--owner",
+                                                                  "o",
+                                                                  "--repository",
+                                                                  "r",
+                                                                  "--latest-known-release-tag",
+                                                                  "v1.2",
+                                                                  "--drafts"})
                                          .options);
   EXPECT_EQ(release.owner, "o");
   EXPECT_EQ(release.repository, "r");
@@ -185,16 +185,17 @@ TEST(ReleaseOptions, GitHubAndHelm) {
   EXPECT_FALSE(release.prereleases);
   EXPECT_EQ(release.latest_known_release_tag, "v1.2");
 
-  const auto helm = std::get<HelmOptions>(tool_of<tool::ArtifactHub>({"artifact-hub",
-                                                                      "helm",
-                                                                      "--repository",
-                                                                      "r",
-                                                                      "--package",
-                                                                      "p",
-                                                                      "--latest-known-version",
-                                                                      "1.0",
-                                                                      "--prereleases"})
-                                              .options);
+  const auto helm =
+      std::get<HelmOptions>(tool_of<artifacthub::Subcommand>({"artifact-hub",
+                                                              "helm",
+                                                              "--repository",
+                                                              "r",
+                                                              "--package",
+                                                              "p",
+                                                              "--latest-known-version",
+                                                              "1.0",
+                                                              "--prereleases"})
+                                .options);
   EXPECT_EQ(helm.repository, "r");
   EXPECT_EQ(helm.package, "p");
   EXPECT_TRUE(helm.prereleases);
@@ -229,7 +230,7 @@ content_select(const std::vector<std::pair<std::string, std::string>>& changes) 
 }
 
 TEST(ContentSelectOptions, ValuesAreRead) {
-  const ContentSelectOptions o = tool_of<tool::ContentSelect>(content_select({})).options;
+  const ContentSelectOptions o = tool_of<content_select::Subcommand>(content_select({})).options;
   EXPECT_EQ(o.mailing_type, MailingType::Toc);
   EXPECT_EQ(o.sent_status, SentStatus::NotSent);
   EXPECT_EQ(o.frontend_id, 0u);
@@ -238,10 +239,10 @@ TEST(ContentSelectOptions, ValuesAreRead) {
   EXPECT_EQ(o.max_age, (human_duration::Duration{172'800, 0}));
 
   const ContentSelectOptions other =
-      tool_of<tool::ContentSelect>(content_select({{"--mailing-type", "contract"},
-                                                   {"--sent-status", "TO_AUTHORIZE_SENT"},
-                                                   {"--frontend-id", "18446744073709551615"},
-                                                   {"--max-age", "2"}}))
+      tool_of<content_select::Subcommand>(content_select({{"--mailing-type", "contract"},
+                                                          {"--sent-status", "TO_AUTHORIZE_SENT"},
+                                                          {"--frontend-id", "18446744073709551615"},
+                                                          {"--max-age", "2"}}))
           .options;
   EXPECT_EQ(other.mailing_type, MailingType::Contract);
   EXPECT_EQ(other.sent_status, SentStatus::ToAuthorizeSent);
@@ -290,12 +291,12 @@ TEST(ContentSelectOptions, EveryOptionIsRequired) {
 }
 
 TEST(ZotOptions, SeverityValues) {
-  const ZotOptions plain = tool_of<tool::Zot>({"zot", "--repository", "qorp/debian"}).options;
+  const ZotOptions plain = tool_of<zot::Subcommand>({"zot", "--repository", "qorp/debian"}).options;
   EXPECT_EQ(plain.repository, "qorp/debian");
   EXPECT_EQ(plain.tag_regex, std::nullopt);
   EXPECT_EQ(plain.min_severity, Severity::Unknown);
   const ZotOptions high =
-      tool_of<tool::Zot>(
+      tool_of<zot::Subcommand>(
           {"zot", "--repository", "r", "--tag-regex", "v.*", "--min-severity", "high"})
           .options;
   EXPECT_EQ(high.tag_regex, "v.*");

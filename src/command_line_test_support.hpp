@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/options/options.hpp"
+#include "src/command_line.hpp"
 
 #include <gtest/gtest.h>
 

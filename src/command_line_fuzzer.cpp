@@ -1,4 +1,4 @@
-#include "src/options/options.hpp"
+#include "src/command_line.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       args.back() += static_cast<char>(data[i]);
     }
   }
-  (void)ferrycat::options::parse_command_line(args);
+  (void)ferrycat::parse_command_line(args);
   return 0;
 }

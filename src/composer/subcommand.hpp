@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/cli/command.hpp"
+#include "platform/cli/matches.hpp"
+#include "src/options/package_tool_options.hpp"
+#include "src/source/context.hpp"
+#include "src/source/potential_issue.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace ferrycat::composer {
+
+// The "composer-outdated" subcommand: one issue with composer's report, `--subject` unchanged,
+// a new issue only when composer says an update is required.
+struct Subcommand {
+  static constexpr std::string_view name = "composer-outdated";
+  static constexpr std::string_view debug_name = "ComposerOutdated";
+  static constexpr std::string_view about = "composer outdated";
+
+  options::ComposerOutdatedOptions options;
+
+  static platform::cli::Command augment_args(platform::cli::Command command);
+  static Subcommand from_arg_matches(platform::cli::ArgMatches& matches);
+  RunGuard run(const SourceContext& source, std::vector<PotentialIssue>& potential_issues) const;
+};
+
+} // namespace ferrycat::composer

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/cli/command.hpp"
+#include "platform/cli/matches.hpp"
+#include "src/options/redmine_options.hpp"
+#include "src/options/zot_options.hpp"
+
+#include <string_view>
+
+namespace ferrycat::zot {
+
+// The "zot" subcommand. Its source is not built yet, so it has no run.
+struct Subcommand {
+  static constexpr std::string_view name = "zot";
+  static constexpr std::string_view debug_name = "Zot";
+  static constexpr std::string_view about =
+      "Vulnerabilities (CVEs) of images in a Zot registry, requires ZOT_API_URL and optionally "
+      "ZOT_USERNAME, ZOT_PASSWORD (password or API key) and ZOT_FRONTEND_URL in the environment, "
+      "only supports --markup-format markdown";
+
+  options::ZotOptions options;
+
+  static platform::cli::Command augment_args(platform::cli::Command command);
+  static Subcommand from_arg_matches(platform::cli::ArgMatches& matches);
+
+  // The issue text is Markdown only; throws TextError "The zot tool only supports Markdown,
+  // use --markup-format markdown" for any other format.
+  void check(const options::RedmineOptions& redmine) const;
+};
+
+} // namespace ferrycat::zot
