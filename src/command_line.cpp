@@ -21,11 +21,11 @@ template <std::size_t I> using SubcommandAt = std::variant_alternative_t<I, Tool
 // The subcommand's node: its own arguments (or nested subcommands), then the tree's about text,
 // which replaces whatever the option group set.
 template <class S> Command subcommand_node() {
-  Command command{std::string(S::name)};
+  Command command{std::string(S::k_name)};
   if constexpr (requires(Command c) { S::augment_args(std::move(c)); }) {
     command = S::augment_args(std::move(command));
   }
-  command.about(std::string(S::about));
+  command.about(std::string(S::k_about));
   return command;
 }
 
@@ -47,9 +47,12 @@ template <std::size_t... I>
 std::optional<Tool> tool_from(std::string_view name, platform::cli::ArgMatches& matches,
                               std::index_sequence<I...> /*unused*/) {
   std::optional<Tool> tool;
-  ((name == SubcommandAt<I>::name ? (tool.emplace(subcommand_from<SubcommandAt<I>>(matches)), true)
-                                  : false) ||
-   ...);
+  const auto read_if_named = [&]<class S>(S* /*unused*/) {
+    if (!tool && name == S::k_name) {
+      tool.emplace(subcommand_from<S>(matches));
+    }
+  };
+  (read_if_named(static_cast<SubcommandAt<I>*>(nullptr)), ...);
   return tool;
 }
 
@@ -64,7 +67,7 @@ struct ToolForm {
           using S = std::decay_t<decltype(subcommand)>;
           if constexpr (requires { subcommand.options; }) {
             const auto write = [&](const auto& options) {
-              w.tuple(S::debug_name).field(options).finish();
+              w.tuple(S::k_debug_name).field(options).finish();
             };
             if constexpr (requires { subcommand.options.index(); }) {
               std::visit(write, subcommand.options);
@@ -72,7 +75,7 @@ struct ToolForm {
               write(subcommand.options);
             }
           } else {
-            w.raw(S::debug_name);
+            w.raw(S::k_debug_name);
           }
         },
         tool);

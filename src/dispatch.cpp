@@ -26,7 +26,7 @@ void check_subcommand(const Tool& tool, const options::RedmineOptions& redmine) 
           subcommand.check(redmine);
         }
         if constexpr (!HasRun<S>) {
-          throw TextError(fmt::format("the {} source is not built yet", S::name));
+          throw TextError(fmt::format("the {} source is not built yet", S::k_name));
         }
       },
       tool);
@@ -40,7 +40,7 @@ RunGuard run_subcommand(const Tool& tool, const SourceContext& source,
         if constexpr (HasRun<S>) {
           return subcommand.run(source, potential_issues);
         } else {
-          throw TextError(fmt::format("the {} source is not built yet", S::name));
+          throw TextError(fmt::format("the {} source is not built yet", S::k_name));
         }
       },
       tool);

@@ -25,7 +25,7 @@ using Tool =
 
 // The subcommand's name as typed: "composer-outdated", "npm-audit", "icinga2", ….
 inline std::string_view subcommand_name(const Tool& tool) {
-  return std::visit([](const auto& subcommand) { return subcommand.name; }, tool);
+  return std::visit([](const auto& subcommand) { return subcommand.k_name; }, tool);
 }
 
 } // namespace ferrycat

@@ -10,9 +10,9 @@ namespace ferrycat::artifacthub {
 
 // The "artifact-hub" subcommand. Its source is not built yet, so it has no run.
 struct Subcommand {
-  static constexpr std::string_view name = "artifact-hub";
-  static constexpr std::string_view debug_name = "ArtifactHub";
-  static constexpr std::string_view about = "Artifact Hub";
+  static constexpr std::string_view k_name = "artifact-hub";
+  static constexpr std::string_view k_debug_name = "ArtifactHub";
+  static constexpr std::string_view k_about = "Artifact Hub";
 
   options::ArtifactHubOptions options;
 

@@ -28,11 +28,12 @@ Subcommand Subcommand::from_arg_matches(platform::cli::ArgMatches& matches) {
 RunGuard Subcommand::run(const SourceContext& source,
                          std::vector<PotentialIssue>& potential_issues) const {
   FERRY_LOG_INFO(k_target, "Running composer outdated");
-  const auto [requirement, report] = composer_reports::outdated(options);
+  const auto result = composer_reports::outdated(options);
+  const auto& report = result.second;
   potential_issues.push_back(framed_potential_issue(
       source,
       source.redmine_options.issue_subject,
-      requirement == composer_reports::IndicatedUpdateRequirement::UpdateRequired,
+      result.first == composer_reports::IndicatedUpdateRequirement::UpdateRequired,
       [&](std::string& text) {
         write_outdated_as_markup(text, source.redmine_options.markup_format, report);
       }));

@@ -14,9 +14,9 @@ namespace ferrycat::composer {
 // The "composer-outdated" subcommand: one issue with composer's report, `--subject` unchanged,
 // a new issue only when composer says an update is required.
 struct Subcommand {
-  static constexpr std::string_view name = "composer-outdated";
-  static constexpr std::string_view debug_name = "ComposerOutdated";
-  static constexpr std::string_view about = "composer outdated";
+  static constexpr std::string_view k_name = "composer-outdated";
+  static constexpr std::string_view k_debug_name = "ComposerOutdated";
+  static constexpr std::string_view k_about = "composer outdated";
 
   options::ComposerOutdatedOptions options;
 

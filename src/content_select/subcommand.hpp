@@ -14,9 +14,9 @@ namespace ferrycat::content_select {
 // The "content-select" subcommand: one issue per mailing listed for too long, framed by the
 // source itself. A status outside 2xx ends the run at once (DirectExit).
 struct Subcommand {
-  static constexpr std::string_view name = "content-select";
-  static constexpr std::string_view debug_name = "ContentSelect";
-  static constexpr std::string_view about =
+  static constexpr std::string_view k_name = "content-select";
+  static constexpr std::string_view k_debug_name = "ContentSelect";
+  static constexpr std::string_view k_about =
       "Content Select, requires CONTENT_SELECT_API_KEY environment variable";
 
   options::ContentSelectOptions options;

@@ -10,9 +10,9 @@ namespace ferrycat::deptrack {
 
 // The "deptrack" subcommand. Its source is not built yet, so it has no run.
 struct Subcommand {
-  static constexpr std::string_view name = "deptrack";
-  static constexpr std::string_view debug_name = "DependencyTrack";
-  static constexpr std::string_view about = "Dependency Track";
+  static constexpr std::string_view k_name = "deptrack";
+  static constexpr std::string_view k_debug_name = "DependencyTrack";
+  static constexpr std::string_view k_about = "Dependency Track";
 
   options::DeptrackOptions options;
 

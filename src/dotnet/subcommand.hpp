@@ -14,9 +14,9 @@ namespace ferrycat::dotnet {
 // The "dotnet-outdated" subcommand: one issue with dotnet's report, `--subject` unchanged,
 // a new issue only when dotnet says an update is required.
 struct Subcommand {
-  static constexpr std::string_view name = "dotnet-outdated";
-  static constexpr std::string_view debug_name = "DotnetOutdated";
-  static constexpr std::string_view about = "dotnet outdated";
+  static constexpr std::string_view k_name = "dotnet-outdated";
+  static constexpr std::string_view k_debug_name = "DotnetOutdated";
+  static constexpr std::string_view k_about = "dotnet outdated";
 
   options::DotnetOutdatedOptions options;
 

@@ -10,9 +10,9 @@ namespace ferrycat::github {
 
 // The "github" subcommand. Its source is not built yet, so it has no run.
 struct Subcommand {
-  static constexpr std::string_view name = "github";
-  static constexpr std::string_view debug_name = "GitHub";
-  static constexpr std::string_view about = "GitHub";
+  static constexpr std::string_view k_name = "github";
+  static constexpr std::string_view k_debug_name = "GitHub";
+  static constexpr std::string_view k_about = "GitHub";
 
   options::GitHubOptions options;
 

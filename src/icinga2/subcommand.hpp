@@ -10,9 +10,9 @@ namespace ferrycat::icinga2 {
 
 // The "icinga2" subcommand. Its source is not built yet, so it has no run.
 struct Subcommand {
-  static constexpr std::string_view name = "icinga2";
-  static constexpr std::string_view debug_name = "Icinga2";
-  static constexpr std::string_view about = "Icinga2";
+  static constexpr std::string_view k_name = "icinga2";
+  static constexpr std::string_view k_debug_name = "Icinga2";
+  static constexpr std::string_view k_about = "Icinga2";
 
   options::Icinga2Options options;
 

@@ -35,11 +35,12 @@ RunGuard OutdatedSubcommand::run(const SourceContext& source,
 RunGuard AuditSubcommand::run(const SourceContext& source,
                               std::vector<PotentialIssue>& potential_issues) const {
   FERRY_LOG_INFO(k_target, "Running npm audit");
-  const auto [requirement, report] = npm_reports::audit::audit();
+  const auto result = npm_reports::audit::audit();
+  const auto& report = result.second;
   potential_issues.push_back(framed_potential_issue(
       source,
       source.redmine_options.issue_subject,
-      requirement == npm_reports::audit::IndicatedUpdateRequirement::UpdateRequired,
+      result.first == npm_reports::audit::IndicatedUpdateRequirement::UpdateRequired,
       [&](std::string& text) {
         write_audit_as_markup(text, source.redmine_options.markup_format, report);
       }));

@@ -12,9 +12,9 @@ namespace ferrycat::npm {
 // "npm-outdated": one issue with npm's report, `--subject` unchanged. npm's exit status says
 // little here: a new issue only when a package wants an update.
 struct OutdatedSubcommand {
-  static constexpr std::string_view name = "npm-outdated";
-  static constexpr std::string_view debug_name = "NpmOutdated";
-  static constexpr std::string_view about = "npm outdated";
+  static constexpr std::string_view k_name = "npm-outdated";
+  static constexpr std::string_view k_debug_name = "NpmOutdated";
+  static constexpr std::string_view k_about = "npm outdated";
 
   RunGuard run(const SourceContext& source, std::vector<PotentialIssue>& potential_issues) const;
 };
@@ -22,9 +22,9 @@ struct OutdatedSubcommand {
 // "npm-audit": one issue with npm's report, `--subject` unchanged, a new issue only when npm
 // says an update is required.
 struct AuditSubcommand {
-  static constexpr std::string_view name = "npm-audit";
-  static constexpr std::string_view debug_name = "NpmAudit";
-  static constexpr std::string_view about = "npm audit";
+  static constexpr std::string_view k_name = "npm-audit";
+  static constexpr std::string_view k_debug_name = "NpmAudit";
+  static constexpr std::string_view k_about = "npm audit";
 
   RunGuard run(const SourceContext& source, std::vector<PotentialIssue>& potential_issues) const;
 };

@@ -11,9 +11,9 @@ namespace ferrycat::zot {
 
 // The "zot" subcommand. Its source is not built yet, so it has no run.
 struct Subcommand {
-  static constexpr std::string_view name = "zot";
-  static constexpr std::string_view debug_name = "Zot";
-  static constexpr std::string_view about =
+  static constexpr std::string_view k_name = "zot";
+  static constexpr std::string_view k_debug_name = "Zot";
+  static constexpr std::string_view k_about =
       "Vulnerabilities (CVEs) of images in a Zot registry, requires ZOT_API_URL and optionally "
       "ZOT_USERNAME, ZOT_PASSWORD (password or API key) and ZOT_FRONTEND_URL in the environment, "
       "only supports --markup-format markdown";
