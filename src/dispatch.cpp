@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <concepts>
+#include <type_traits>
 #include <variant>
 
 namespace ferrycat {
