@@ -1,0 +1,141 @@
+#include "icinga2_client/api/blocking.hpp"
+#include "icinga2_client/config.hpp"
+#include "icinga2_client/error.hpp"
+#include "platform/env/error.hpp"
+#include "platform/fs/fs.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
+#include "tests/support/fake_server/test_pki.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace icinga2_client::config {
+namespace {
+
+namespace debug = platform::debug;
+using platform::env::Environment;
+
+std::string read_outcome(const Environment& environment) {
+  try {
+    return debug::to_string(Icinga2Instance::from_env(environment));
+  } catch (const platform::env::Error& e) {
+    return e.debug() + " / " + e.display();
+  }
+}
+
+TEST(Icinga2Settings, ReadThePrefixedVariablesOfTheRunsEnvironment) {
+  struct Case {
+    const char* what;
+    Environment environment;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"all three, no CA",
+       {{"ICINGA2_URL", "https://icinga:5665/"},
+        {"ICINGA2_USERNAME", "root"},
+        {"ICINGA2_PASSWORD", "s3cret"},
+        {"ICINGA2_FRONTEND_URL", "https://web/"},
+        {"ICINGA2_OTHER", "x"},
+        {"ICINGA2_", "x"}},
+       R"(Icinga2Instance { url: "https://icinga:5665/", ca_certificate: None, username: "root", )"
+       R"(password: *** })"},
+      {"mixed-case rest, doubled prefix, empty CA path",
+       {{"ICINGA2_Url", "u"},
+        {"ICINGA2_ICINGA2_USERNAME", "n"},
+        {"ICINGA2_PASSWORD", ""},
+        {"ICINGA2_CA_CERTIFICATE", ""},
+        {"icinga2_URL", "ignored"}},
+       R"(Icinga2Instance { url: "u", ca_certificate: Some(""), username: "n", password: *** })"},
+      {"a password in the URL is masked",
+       {{"ICINGA2_URL", "https://root:pw@icinga/"},
+        {"ICINGA2_USERNAME", "root"},
+        {"ICINGA2_PASSWORD", "pw"}},
+       R"(Icinga2Instance { url: "https://root:***@icinga/", ca_certificate: None, username: )"
+       R"("root", password: *** })"},
+      {"neither url nor username",
+       {{"ICINGA2_PASSWORD", "p"}},
+       R"(MissingValue("url") / missing value for field url)"},
+      {"only the password missing",
+       {{"ICINGA2_URL", "u"}, {"ICINGA2_USERNAME", "n"}},
+       R"(MissingValue("password") / missing value for field password)"},
+      {"two variables for url",
+       {{"ICINGA2_URL", "a"}, {"ICINGA2_ICINGA2_URL", "b"}},
+       "Custom(\"duplicate field `url`\") / duplicate field `url`"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read_outcome(c.environment), c.expected);
+  }
+}
+
+std::string client_error(const std::string& url, std::optional<std::filesystem::path> ca) {
+  try {
+    api::blocking::Icinga2::from_parts(url, ca, Icinga2Auth::basic("u", "p"));
+  } catch (const error::Error& e) {
+    return e.debug() + " / " + e.display();
+  }
+  return "built";
+}
+
+TEST(Icinga2Construction, ReportsTheCaFileBeforeTheUrl) {
+  platform::fs::TempDir dir;
+  const auto key_only = dir.path() / "key.pem";
+  std::ofstream(key_only) << "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n";
+  const std::string missing = (dir.path() / "missing.pem").string();
+
+  EXPECT_EQ(client_error("not a url", missing),
+            "CouldNotReadCACertFile(FileError { operation: \"failed to open file\", path: \"" +
+                missing +
+                "\", code: 2, message: \"No such file or directory\" }) / could not read CA "
+                "certificate file: failed to open file `" +
+                missing + "`: No such file or directory (os error 2)");
+  EXPECT_EQ(client_error("https://x/", dir.path()),
+            "CouldNotReadCACertFile(FileError { operation: \"failed to read from file\", path: "
+            "\"" +
+                dir.path().string() +
+                "\", code: 21, message: \"Is a directory\" }) / could not read CA certificate "
+                "file: failed to read from file `" +
+                dir.path().string() + "`: Is a directory (os error 21)");
+  EXPECT_EQ(ferry_test::display_of<error::Error>([&] {
+              api::blocking::Icinga2::from_parts("https://x/", "", Icinga2Auth::basic("u", "p"));
+            }),
+            "could not read CA certificate file: failed to open file ``: No such file or "
+            "directory (os error 2)");
+  const auto pem = ferry_test::caught<error::Error>([&] {
+    api::blocking::Icinga2::from_parts("not a url", key_only, Icinga2Auth::basic("u", "p"));
+  });
+  ASSERT_TRUE(pem);
+  EXPECT_TRUE(pem->get<error::CouldNotParsePEMCACertificate>());
+  EXPECT_EQ(pem->cause(), nullptr);
+  EXPECT_EQ(client_error("not a url", std::nullopt),
+            "CouldNotParseUrlInConfig(RelativeUrlWithoutBase) / could not parse URL in config: "
+            "relative URL without a base");
+  EXPECT_EQ(client_error("https://", std::nullopt),
+            "CouldNotParseUrlInConfig(EmptyHost) / could not parse URL in config: empty host");
+  EXPECT_EQ(client_error("https://icinga:5665/", ferry_test::test_ca_file()), "built");
+}
+
+TEST(Icinga2Construction, KeepsTheFirstCertificateOfTheCaFile) {
+  platform::fs::TempDir dir;
+  const auto two = dir.path() / "two.pem";
+  std::ofstream(two) << ferry_test::test_ca_pem() << ferry_test::other_ca_pem();
+  const auto parts = client_parts("https://icinga/", two);
+  ASSERT_TRUE(parts.ca_certificate);
+  EXPECT_EQ(parts.ca_certificate->pem(),
+            platform::http::parse_pem_certificate(ferry_test::test_ca_pem()).pem());
+  ASSERT_EQ(parts.headers.size(), 2U);
+  EXPECT_EQ(parts.headers[0].name, "Content-Type");
+  EXPECT_EQ(parts.headers[1].name, "Accept");
+  EXPECT_EQ(parts.headers[1].value, "application/json");
+}
+
+TEST(Icinga2Auth, ShowsThePasswordMasked) {
+  EXPECT_EQ(debug::to_string(Icinga2Auth::basic("root", "s3cret")),
+            R"(Basic { username: "root", password: *** })");
+}
+
+} // namespace
+} // namespace icinga2_client::config
