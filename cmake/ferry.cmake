@@ -8,18 +8,23 @@ function(ferry_add_library name)
   ferry_warnings(${name})
 endfunction()
 
-# ferry_add_test(<name> SOURCES <files> [DEPS <targets>] [LABELS <labels>] [REAL_REDMINE])
+# ferry_add_test(<name> SOURCES <files> [DEPS <targets>] [LABELS <labels>] [REAL_REDMINE]
+#                [REAL_ICINGA2])
 # A GoogleTest program; every test case becomes its own ctest entry. LABELS defaults to
 # "unit"; tests that need the built binary or a real server say "e2e" or "peer".
 # REAL_REDMINE: each test requires the real Redmine fixture and holds its lock.
+# REAL_ICINGA2: each test requires the real Icinga2 fixture and holds its lock.
 function(ferry_add_test name)
-  cmake_parse_arguments(ARG "REAL_REDMINE" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "REAL_REDMINE;REAL_ICINGA2" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
   set(extra_properties)
   if(ARG_REAL_REDMINE)
     set(extra_properties FIXTURES_REQUIRED real_redmine RESOURCE_LOCK real_redmine)
+  endif()
+  if(ARG_REAL_ICINGA2)
+    list(APPEND extra_properties FIXTURES_REQUIRED real_icinga2 RESOURCE_LOCK real_icinga2)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
