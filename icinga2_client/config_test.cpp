@@ -71,7 +71,7 @@ TEST(Icinga2Settings, ReadThePrefixedVariablesOfTheRunsEnvironment) {
   }
 }
 
-std::string client_error(const std::string& url, std::optional<std::filesystem::path> ca) {
+std::string client_error(const std::string& url, const std::optional<std::filesystem::path>& ca) {
   try {
     api::blocking::Icinga2::from_parts(url, ca, Icinga2Auth::basic("u", "p"));
   } catch (const error::Error& e) {

@@ -30,11 +30,10 @@ using types::query::ServicesAnswer;
 constexpr const char* k_password = "pa:ss w0rd";
 
 Icinga2 client_for(const FakeServer& server,
-                   std::optional<std::filesystem::path> ca = ferry_test::test_ca_file(),
+                   const std::optional<std::filesystem::path>& ca = ferry_test::test_ca_file(),
                    const std::string& base = "") {
-  return Icinga2::from_parts(base.empty() ? server.base_url() : base,
-                             std::move(ca),
-                             config::Icinga2Auth::basic("root", k_password));
+  return Icinga2::from_parts(
+      base.empty() ? server.base_url() : base, ca, config::Icinga2Auth::basic("root", k_password));
 }
 
 ServicesAnswer services(Icinga2& client) {
@@ -49,9 +48,11 @@ std::vector<std::string> events(const platform::log::CaptureForTest& capture) {
   std::vector<std::string> out;
   for (const auto& e : capture.events()) {
     EXPECT_EQ(e.target, k_log_target);
-    std::string line = std::string(platform::log::level_name(e.level)) + " " + e.message;
+    std::string line(platform::log::level_name(e.level));
+    line += " ";
+    line += e.message;
     for (const auto& [name, value] : e.fields) {
-      line += " " + name + "=" + value;
+      line.append(" ").append(name).append("=").append(value);
     }
     out.push_back(line);
   }

@@ -40,6 +40,7 @@ void add_joins_to_url(
 
 void add_meta_to_url(platform::url::Url& url, const std::vector<IcingaMetadataType>& meta) {
   std::vector<platform::url::QueryPair> pairs;
+  pairs.reserve(meta.size());
   for (auto kind : meta) {
     pairs.emplace_back("meta", std::string(types::metadata::word(kind)));
   }

@@ -20,28 +20,50 @@ template <class Tag> struct Name {
   explicit Name(std::string value) : text(std::move(value)) {}
 
   // `IcingaHostName("web01")`.
-  void write_debug(platform::debug::Writer& w) const { w.tuple(Tag::name).field(text).finish(); }
+  void write_debug(platform::debug::Writer& w) const { w.tuple(Tag::k_name).field(text).finish(); }
   friend bool operator==(const Name&, const Name&) = default;
 };
 
-#define FERRY_ICINGA2_NAME(type)                                                                   \
-  struct type##Tag {                                                                               \
-    static constexpr std::string_view name = #type;                                                \
-  };                                                                                               \
-  using type = Name<type##Tag>
-
-FERRY_ICINGA2_NAME(IcingaHostName);
-FERRY_ICINGA2_NAME(IcingaHostGroupName);
-FERRY_ICINGA2_NAME(IcingaServiceGroupName);
-FERRY_ICINGA2_NAME(IcingaTemplateName);
-FERRY_ICINGA2_NAME(IcingaPackageName);
-FERRY_ICINGA2_NAME(IcingaZoneName);
-FERRY_ICINGA2_NAME(IcingaCheckCommandName);
-FERRY_ICINGA2_NAME(IcingaTimePeriodName);
-FERRY_ICINGA2_NAME(IcingaEndpointName);
-FERRY_ICINGA2_NAME(IcingaEventCommandName);
-
-#undef FERRY_ICINGA2_NAME
+struct IcingaHostNameTag {
+  static constexpr std::string_view k_name = "IcingaHostName";
+};
+using IcingaHostName = Name<IcingaHostNameTag>;
+struct IcingaHostGroupNameTag {
+  static constexpr std::string_view k_name = "IcingaHostGroupName";
+};
+using IcingaHostGroupName = Name<IcingaHostGroupNameTag>;
+struct IcingaServiceGroupNameTag {
+  static constexpr std::string_view k_name = "IcingaServiceGroupName";
+};
+using IcingaServiceGroupName = Name<IcingaServiceGroupNameTag>;
+struct IcingaTemplateNameTag {
+  static constexpr std::string_view k_name = "IcingaTemplateName";
+};
+using IcingaTemplateName = Name<IcingaTemplateNameTag>;
+struct IcingaPackageNameTag {
+  static constexpr std::string_view k_name = "IcingaPackageName";
+};
+using IcingaPackageName = Name<IcingaPackageNameTag>;
+struct IcingaZoneNameTag {
+  static constexpr std::string_view k_name = "IcingaZoneName";
+};
+using IcingaZoneName = Name<IcingaZoneNameTag>;
+struct IcingaCheckCommandNameTag {
+  static constexpr std::string_view k_name = "IcingaCheckCommandName";
+};
+using IcingaCheckCommandName = Name<IcingaCheckCommandNameTag>;
+struct IcingaTimePeriodNameTag {
+  static constexpr std::string_view k_name = "IcingaTimePeriodName";
+};
+using IcingaTimePeriodName = Name<IcingaTimePeriodNameTag>;
+struct IcingaEndpointNameTag {
+  static constexpr std::string_view k_name = "IcingaEndpointName";
+};
+using IcingaEndpointName = Name<IcingaEndpointNameTag>;
+struct IcingaEventCommandNameTag {
+  static constexpr std::string_view k_name = "IcingaEventCommandName";
+};
+using IcingaEventCommandName = Name<IcingaEventCommandNameTag>;
 
 } // namespace icinga2_client::types::names
 

@@ -384,7 +384,7 @@ TEST(Icinga2ConfigObject, KeepsCustomVariablesAsSent) {
 
 // The check result's own rules, read through a host's "last_check_result".
 TEST(Icinga2CheckResult, FollowsItsRules) {
-  const auto set = [](const char* key, nlohmann::json value) {
+  const auto set = [](const char* key, const nlohmann::json& value) {
     return [=](nlohmann::json& a) { a["last_check_result"][key] = value; };
   };
   const auto drop = [](std::initializer_list<const char*> keys) {

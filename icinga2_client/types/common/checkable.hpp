@@ -20,6 +20,9 @@ namespace json = platform::json;
 // The check attributes that hosts and services report alike. Never a JSON object of its own:
 // its keys stand in the host's or service's attribute object, and every key it does not claim
 // goes on to the custom variables.
+// Fields in the order Icinga2 documents them, which the debug form follows; one record per
+// object, so the padding costs nothing.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding)
 struct IcingaCheckable {
   IcingaCustomVarObject custom_var;
   enums::IcingaAcknowledgementType acknowledgement = enums::IcingaAcknowledgementType::None;
