@@ -207,10 +207,6 @@ Redmine::Redmine(platform::http::Client client, platform::url::Url redmine_url, 
     : m_client(std::move(client)), m_redmine_url(std::move(redmine_url)),
       m_api_key(std::move(api_key)) {}
 
-Redmine Redmine::from_env(platform::http::Client client) {
-  return from_env(std::move(client), platform::env::Environment::from_process());
-}
-
 Redmine Redmine::from_env(platform::http::Client client,
                           const platform::env::Environment& environment) {
   EnvOptions options = read_env_options(environment);

@@ -50,10 +50,8 @@ public:
   // Stores the client, the base URL and the key (the `new` of the handle). Cannot fail.
   Redmine(platform::http::Client client, platform::url::Url redmine_url, std::string api_key);
 
-  // Reads REDMINE_URL and REDMINE_API_KEY from the process environment; throws Error
-  // (EnvError), releasing the client.
-  static Redmine from_env(platform::http::Client client);
-  // The same from a given environment.
+  // Reads REDMINE_URL and REDMINE_API_KEY from `environment` (the run's, never the process's
+  // directly); throws Error (EnvError), releasing the client.
   static Redmine from_env(platform::http::Client client,
                           const platform::env::Environment& environment);
 
