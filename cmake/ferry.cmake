@@ -19,18 +19,28 @@ function(ferry_add_test name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
-  set(extra_properties)
+  set(fixtures)
   if(ARG_REAL_REDMINE)
-    set(extra_properties FIXTURES_REQUIRED real_redmine RESOURCE_LOCK real_redmine)
+    list(APPEND fixtures real_redmine)
   endif()
   if(ARG_REAL_ICINGA2)
-    list(APPEND extra_properties FIXTURES_REQUIRED real_icinga2 RESOURCE_LOCK real_icinga2)
+    list(APPEND fixtures real_icinga2)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   ferry_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${ARG_LABELS}" ${extra_properties})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  if(fixtures)
+    # A list value does not survive gtest_discover_tests' PROPERTIES, so the fixtures are set
+    # by a script that ctest reads after the discovered tests (their names in ${name}_TESTS).
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_fixtures.cmake)
+    file(WRITE ${script}
+         "foreach(t IN LISTS ${name}_TESTS)\n"
+         "  set_tests_properties(\"\${t}\" PROPERTIES FIXTURES_REQUIRED \"${fixtures}\"\n"
+         "                       RESOURCE_LOCK \"${fixtures}\")\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
 
 # ferry_add_benchmark(<name> SOURCES <files> [DEPS <targets>])

@@ -115,6 +115,10 @@ TEST(Icinga2Exchange, SendsAQueryWithoutFilterAsPlainGet) {
   EXPECT_EQ(r.body, "");
   EXPECT_FALSE(r.header("X-HTTP-Method-Override"));
   EXPECT_EQ(r.header("Authorization"), platform::http::basic_authorization("root", k_password));
+  for (const auto& line : capture.lines()) {
+    EXPECT_EQ(line.find("urlsecret"), std::string::npos) << line;
+    EXPECT_EQ(line.find("someone"), std::string::npos) << line;
+  }
   EXPECT_EQ(events(capture),
             (std::vector<std::string>{
                 "TRACE Response body:\n{\"results\":[]}",
