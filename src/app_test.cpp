@@ -119,16 +119,17 @@ TEST_F(RunTest, ASourceThatIsNotBuiltFailsBeforeAnyRequest) {
                                     "-s",
                                     "S",
                                     "--dry-run",
-                                    "github",
-                                    "release",
-                                    "--owner",
-                                    "o",
+                                    "artifact-hub",
+                                    "helm",
                                     "--repository",
                                     "r",
-                                    "--latest-known-release-tag",
-                                    "v1"});
+                                    "--package",
+                                    "p",
+                                    "--latest-known-version",
+                                    "1.0"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "Error: TextError { err: \"the github source is not built yet\" }\n");
+  EXPECT_EQ(outcome.err,
+            "Error: TextError { err: \"the artifact-hub source is not built yet\" }\n");
   EXPECT_EQ(
       log.lines(),
       (std::vector<std::string>{

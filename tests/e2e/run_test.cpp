@@ -39,14 +39,14 @@ TEST(Run, LogsItsStartThenRefusesASourceThatIsNotBuiltBeforeAnyRequest) {
                                                 "-s",
                                                 "S",
                                                 "--dry-run",
-                                                "github",
-                                                "release",
-                                                "--owner",
-                                                "o",
+                                                "artifact-hub",
+                                                "helm",
                                                 "--repository",
                                                 "r",
-                                                "--latest-known-release-tag",
-                                                "v1"},
+                                                "--package",
+                                                "p",
+                                                "--latest-known-version",
+                                                "1.0"},
                                                against(server));
   EXPECT_EQ(result.exit_code(), 1) << result.summary();
   const auto lines = lines_of(result.out);
@@ -57,7 +57,7 @@ TEST(Run, LogsItsStartThenRefusesASourceThatIsNotBuiltBeforeAnyRequest) {
   EXPECT_THAT(lines[1],
               MatchesRegex(".*Z  INFO ferrycat: Now running in --dry-run mode, will "
                            "not create or update any issues"));
-  EXPECT_EQ(result.err, "Error: TextError { err: \"the github source is not built yet\" }\n");
+  EXPECT_EQ(result.err, "Error: TextError { err: \"the artifact-hub source is not built yet\" }\n");
   EXPECT_THAT(server.requests(), IsEmpty());
 }
 
