@@ -1,6 +1,7 @@
 #include "platform/log/log.hpp"
 #include "platform/time/time.hpp"
 #include "src/github/releases.hpp"
+#include "src/github/subcommand.hpp"
 #include "src/markup/markdown_to_textile.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_github/fake_github.hpp"
@@ -336,6 +337,22 @@ TEST(GitHubReleases, EndsWithTheClientsErrorAndAppendsNothing) {
       github_client::Error,
       "GitHub API answered with status 404: Not Found");
   EXPECT_TRUE(issues.empty());
+}
+
+TEST(GitHubSubcommand, AsksTheApiNamedByTheRunsEnvironment) {
+  FakeGitHub github;
+  github.add_repository("octo-org", "app", {{.tag_name = "v2.0"}});
+  Context context(redmine_options());
+  context.run.environment =
+      platform::env::Environment{{"FERRYCAT_GITHUB_API_URL", github.base_url()}};
+  platform::log::CaptureForTest capture("info");
+  std::vector<PotentialIssue> issues;
+  const Subcommand subcommand{.options = release_options("v1.0")};
+  EXPECT_EQ(subcommand.run(context.source(), issues), nullptr);
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{"INFO ferrycat: Querying GitHub API"});
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].subject, "New release of app - v2.0");
+  EXPECT_EQ(github.requests().size(), 1u);
 }
 
 } // namespace
