@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -98,6 +99,9 @@ int run_in(std::span<const char* const> args, const RunContext& context, const D
 } // namespace
 
 int run(std::span<const char* const> args) {
+  // Past a file-size limit a write fails with EFBIG and the run reports it, instead of being
+  // killed silently; child processes get the default disposition back (platform/process).
+  std::signal(SIGXFSZ, SIG_IGN);
   return guarded([&] {
     load_dotenv();
     platform::log::init_from_env("FERRYCAT_LOG");

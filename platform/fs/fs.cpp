@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace platform::fs {
 
@@ -32,6 +35,8 @@ public:
     }
   }
   int get() const { return m_fd; }
+  // Hands the descriptor over; this object no longer closes it.
+  int release() { return std::exchange(m_fd, -1); }
   // Closes now and reports the result; close can be where a delayed write error shows up.
   int close() {
     const int rc = ::close(m_fd);
@@ -116,6 +121,11 @@ std::filesystem::path replacement_target(const std::filesystem::path& path) {
     }
   }
   return path;
+}
+
+// The name start of the temporary files of `target`: ".state.json.tmp-".
+std::string temporary_prefix(const std::filesystem::path& target) {
+  return "." + target.filename().string() + ".tmp-";
 }
 
 } // namespace
@@ -221,7 +231,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
   std::filesystem::path temporary;
   int raw_fd = -1;
   for (int attempt = 0; attempt < 100 && raw_fd < 0; ++attempt) {
-    temporary = folder / ("." + target.filename().string() + ".tmp-" + random_suffix());
+    temporary = folder / (temporary_prefix(target) + random_suffix());
     // 0666 lets the umask decide for a new file, as a plain create would.
     raw_fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (raw_fd < 0 && errno != EEXIST) {
@@ -285,6 +295,65 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0 && ::fsync(dir.get()) != 0 && errno != EINVAL) {
     throw Error("failed to flush the folder of file", path, errno);
+  }
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::filesystem::path target = replacement_target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  const std::string prefix = temporary_prefix(target);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(prefix)) {
+      ::unlink(it->path().c_str());
+    }
+  }
+}
+
+FolderLock FolderLock::acquire(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    throw Error("failed to lock the folder of file", file, errno);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      throw Error("failed to lock the folder of file", file, errno);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw Error(
+          "timed out waiting for another run to release the folder of file", file, EWOULDBLOCK);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return FolderLock(fd.release());
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+    m_fd = std::exchange(other.m_fd, -1);
+  }
+  return *this;
+}
+
+// Closing the descriptor releases the lock.
+FolderLock::~FolderLock() {
+  if (m_fd >= 0) {
+    ::close(m_fd);
   }
 }
 

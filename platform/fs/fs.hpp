@@ -3,6 +3,7 @@
 #include "platform/debug/debug.hpp"
 #include "platform/error/error.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -45,6 +46,32 @@ std::string read_utf8_file(const std::filesystem::path& path);
 // the temporary removed; only a failure to flush the folder comes after the new content is in
 // place, and is reported all the same.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files that `write_file_atomically` left beside `path` when a run was
+// killed while writing it. Only safe while no other writer of `path` runs (hold its
+// FolderLock). Failures to remove are ignored: the next run tries again.
+void remove_stale_temporaries(const std::filesystem::path& path);
+
+// An exclusive advisory lock (flock) on the folder of a file, held until destroyed. Locking the
+// folder needs no write access to it; it serialises every holder of a lock on any file of that
+// folder.
+class FolderLock {
+public:
+  // Waits up to `wait` for the lock. Fails with "failed to lock the folder of file `{}`" when
+  // the folder cannot be opened, "timed out waiting for another run to release the folder of
+  // file `{}`" when the wait ends.
+  static FolderLock acquire(const std::filesystem::path& file, std::chrono::milliseconds wait);
+
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+private:
+  explicit FolderLock(int fd) : m_fd(fd) {}
+  int m_fd = -1;
+};
 
 // Removes a file; false when there was none. Fails with "failed to remove file `{}`".
 bool remove_file_if_exists(const std::filesystem::path& path);

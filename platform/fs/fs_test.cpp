@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace platform::fs {
@@ -187,6 +188,53 @@ TEST(WriteFileAtomically, LeavesTheOldFileWhenTheDiskIsFull) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another error than EFBIG";
   EXPECT_EQ(read_file(file), "old content");
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+TEST(RemoveStaleTemporaries, RemovesOnlyTheTemporariesOfThatFile) {
+  TempDir dir;
+  const auto file = dir.path() / "state.json";
+  write_file_atomically(file, "state");
+  for (const char* name : {".state.json.tmp-1a2b",
+                           ".state.json.tmp-",
+                           ".other.json.tmp-1",
+                           "state.json.tmp-1",
+                           ".state.jsonx.tmp-1"}) {
+    write_file_atomically(dir.path() / name, "x");
+  }
+  remove_stale_temporaries(file);
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{
+                ".other.json.tmp-1", ".state.jsonx.tmp-1", "state.json", "state.json.tmp-1"}));
+}
+
+TEST(FolderLock, IsExclusiveUntilReleasedAndTimesOutWithTheFileNamed) {
+  TempDir dir;
+  const auto file = dir.path() / "state.json";
+  std::optional<FolderLock> first = FolderLock::acquire(file, std::chrono::milliseconds(0));
+  // Another run's lock on the same folder: a separate open file description conflicts.
+  try {
+    FolderLock::acquire(dir.path() / "other.json", std::chrono::milliseconds(120));
+    ADD_FAILURE() << "the second lock was granted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.display(),
+              "timed out waiting for another run to release the folder of file `" +
+                  (dir.path() / "other.json").string() +
+                  "`: Resource temporarily unavailable (os error 11)");
+  }
+  first.reset();
+  EXPECT_NO_THROW(FolderLock::acquire(file, std::chrono::milliseconds(0)));
+  // A folder the user may not write can still be locked.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  const int status = status_as_unprivileged_user([&] {
+    try {
+      FolderLock::acquire(file, std::chrono::milliseconds(0));
+    } catch (const Error&) {
+      return 1;
+    }
+    return 0;
+  });
+  ::chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(status, 0);
 }
 
 TEST(ReadFile, NamesTheOperationAndThePath) {

@@ -222,7 +222,9 @@ Outcome run_content_select(const options::ContentSelectOptions& options,
   }
   FERRY_LOG_DEBUG(k_target, "New state:\n{}", platform::debug::to_pretty_string(new_state));
 
-  // A crash or a full disk during the write must not cost the sighting history.
+  // A crash or a full disk during the write must not cost the sighting history. Runs killed
+  // while writing left their temporary files; the caller's lock makes them safe to remove.
+  platform::fs::remove_stale_temporaries(state_file);
   platform::fs::write_file_atomically(state_file, write_state(new_state));
   return reports;
 }

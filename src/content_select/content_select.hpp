@@ -85,6 +85,8 @@ platform::url::Url mailings_url(const options::ContentSelectOptions& options,
 // answer), the reports. `clock` gives the run instant and the local offset of the texts.
 // Throws Error, platform::http::Error, platform::fs::Error, platform::json::Error and
 // platform::time::TimeError; any failure before the rewrite leaves the state file as it was.
+// The caller holds the state folder's lock (platform::fs::FolderLock): temporary files that
+// killed runs left beside the state are removed before the rewrite.
 Outcome run_content_select(const options::ContentSelectOptions& options,
                            const options::RedmineOptions& redmine,
                            const platform::time::Clock& clock,

@@ -3,6 +3,7 @@
 #include "platform/json/error.hpp"
 #include "platform/log/log.hpp"
 #include "src/content_select/content_select.hpp"
+#include "src/content_select/subcommand.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,31 @@ TEST_F(ContentSelectRun, FirstRunRecordsEveryMailingAndReportsNothing) {
   EXPECT_EQ(requests[0].target, "/api/mailings?status=NOT_SENT&frontend_id=12&type=TOC&_limit=100");
   EXPECT_EQ(requests[0].header("ApiKey"), "secret key");
   EXPECT_EQ(requests[0].body, "");
+}
+
+// A second run on the same state waits for the first one's whole run, issue loop included, so
+// the run keeps the state folder's lock in its guard; killed runs' temporaries go.
+TEST_F(ContentSelectRun, TheRunKeepsTheStateLockUntilItsGuardEndsAndClearsDeadTemporaries) {
+  write_state(R"({"mailings":{}})");
+  platform::fs::write_file_atomically(dir.path() / ".state.json.tmp-5dead", "half a state");
+  answer(200, "[" + mailing_json(9, "a") + "]");
+  const FixedClock clock(parse_display(k_now), UtcOffset::from_hms(false, 1, 0, 0));
+  const ferrycat::RunContext context{environment(), clock};
+  const ferrycat::ResolvedTarget target;
+  const redmine_client::api::Redmine handle(
+      platform::http::Client(), platform::url::Url::parse("http://127.0.0.1:9/"), "key");
+  std::vector<ferrycat::PotentialIssue> issues;
+  ferrycat::RunGuard guard =
+      cs::Subcommand{options}.run({context, redmine, false, target, handle}, issues);
+  using std::chrono::milliseconds;
+  EXPECT_THROW(platform::fs::FolderLock::acquire(options.state_file, milliseconds(0)),
+               platform::fs::Error);
+  guard.reset();
+  EXPECT_NO_THROW(platform::fs::FolderLock::acquire(options.state_file, milliseconds(0)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(state(), R"({"mailings":{"9":[)" + sighting_json(k_now, 9, "a") + "]}}");
 }
 
 TEST_F(ContentSelectRun, LaterRunReportsDueMailingsKeepsListedOnesAndDropsTheRest) {

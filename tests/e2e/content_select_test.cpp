@@ -306,6 +306,20 @@ TEST_F(ContentSelectBinary, AFullDiskKeepsTheOldState) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// The same under a file-size limit that nobody told the program about: it must not die by
+// SIGXFSZ but end with the error.
+TEST_F(ContentSelectBinary, AFileSizeLimitEndsTheRunWithAnErrorNotASignal) {
+  const std::string old =
+      R"({"mailings":{"7":[)" + sighting("2020-01-01 00:00:00.0 +00:00:00", 7, "x") + "]}}";
+  write_state(old);
+  answer(Reply::json(200, many_mailings()));
+  const auto result =
+      run_wrapped("ulimit -f 1; exec \"$0\" \"$@\"", arguments(), environment(), dir.path());
+  EXPECT_EQ(result.status.code(), 1) << result.out << result.err;
+  EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+  EXPECT_EQ(state(), old);
+}
+
 // A read-only state file in a read-only folder. Root ignores both, so as root the run drops to
 // the unprivileged user "nobody".
 TEST_F(ContentSelectBinary, AReadOnlyFolderKeepsTheOldState) {
