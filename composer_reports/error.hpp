@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 #include "platform/json/error.hpp"
 #include "platform/utf8/utf8.hpp"
 
@@ -9,11 +10,28 @@
 
 namespace composer_reports {
 
-// Why the composer report could not be had. The wrapped error is the cause; the debug form is
-// the variant name with the wrapped error's debug form in parentheses.
-class Error : public platform::Error {
+namespace error {
+
+// The wrapped error is the cause; the debug form is the variant name with the wrapped
+// error's debug form in parentheses.
+using JsonError = platform::Case<"JsonError", platform::ErrorPtr>;
+using Utf8Error = platform::Case<"Utf8Error", platform::ErrorPtr>;
+using StdIoError = platform::Case<"StdIoError", platform::ErrorPtr>;
+
+} // namespace error
+
+// Why the composer report could not be had.
+class Error
+    : public platform::VariantError<Error, error::JsonError, error::Utf8Error, error::StdIoError> {
 public:
-  enum class Kind : std::uint8_t { JsonError, Utf8Error, StdIoError };
+  // In the order of the cases.
+  enum class Kind : std::uint8_t {
+    JsonError,
+    Utf8Error,
+    StdIoError,
+  };
+
+  using VariantError::VariantError;
 
   // "Error parsing JSON: {}".
   static Error json(platform::json::Error error);
@@ -22,15 +40,11 @@ public:
   // "I/O Error: {}" around an operating-system failure (a process or file error).
   static Error std_io(platform::ErrorPtr error);
 
-  Kind kind() const { return m_kind; }
-  std::string display() const override;
-  void write_debug(platform::debug::Writer& w) const override;
-  const platform::Error* cause() const override { return m_cause.get(); }
+  Kind kind() const { return static_cast<Kind>(index()); }
 
-private:
-  Error(Kind kind, platform::ErrorPtr cause) : m_kind(kind), m_cause(std::move(cause)) {}
-  Kind m_kind;
-  platform::ErrorPtr m_cause;
+  static std::string describe(const error::JsonError& c);
+  static std::string describe(const error::Utf8Error& c);
+  static std::string describe(const error::StdIoError& c);
 };
 
 } // namespace composer_reports

@@ -4,68 +4,44 @@
 
 namespace dotnet_reports {
 
-namespace {
-
-std::string_view kind_name(Error::Kind kind) {
-  switch (kind) {
-  case Error::Kind::JsonError:
-    return "JsonError";
-  case Error::Kind::JsonPathError:
-    return "JsonPathError";
-  case Error::Kind::Utf8Error:
-    return "Utf8Error";
-  case Error::Kind::StdIoError:
-    return "StdIoError";
-  case Error::Kind::PathConversionError:
-    break;
-  }
-  return "PathConversionError";
+Error Error::json(platform::json::Error e) {
+  return Error(error::JsonError{platform::share(std::move(e))});
 }
 
-} // namespace
-
-Error Error::json(platform::json::Error error) {
-  return {Kind::JsonError, platform::share(std::move(error))};
-}
-
-Error Error::json_path(platform::json::Error error) {
-  return {Kind::JsonPathError, platform::share(std::move(error))};
+Error Error::json_path(platform::json::Error e) {
+  return Error(error::JsonPathError{platform::share(std::move(e))});
 }
 
 Error Error::utf8(platform::utf8::Utf8Error fault) {
-  return {Kind::Utf8Error, platform::share(platform::utf8::DecodeError(fault))};
+  return Error(error::Utf8Error{platform::share(platform::utf8::DecodeError(fault))});
 }
 
-Error Error::std_io(platform::ErrorPtr error) {
-  return {Kind::StdIoError, std::move(error)};
+Error Error::std_io(platform::ErrorPtr e) {
+  return Error(error::StdIoError{std::move(e)});
 }
 
 Error Error::path_conversion() {
-  return {Kind::PathConversionError, nullptr};
+  return Error(error::PathConversionError{});
 }
 
-std::string Error::display() const {
-  switch (m_kind) {
-  case Kind::JsonError:
-    return fmt::format("Error parsing JSON: {}", m_cause->display());
-  case Kind::JsonPathError:
-    return fmt::format("Error parsing JSON (with path): {}", m_cause->display());
-  case Kind::Utf8Error:
-    return fmt::format("Error interpreting program output as UTF-8: {}", m_cause->display());
-  case Kind::StdIoError:
-    return fmt::format("I/O Error: {}", m_cause->display());
-  case Kind::PathConversionError:
-    break;
-  }
+std::string Error::describe(const error::JsonError& c) {
+  return fmt::format("Error parsing JSON: {}", c.value->display());
+}
+
+std::string Error::describe(const error::JsonPathError& c) {
+  return fmt::format("Error parsing JSON (with path): {}", c.value->display());
+}
+
+std::string Error::describe(const error::Utf8Error& c) {
+  return fmt::format("Error interpreting program output as UTF-8: {}", c.value->display());
+}
+
+std::string Error::describe(const error::StdIoError& c) {
+  return fmt::format("I/O Error: {}", c.value->display());
+}
+
+std::string Error::describe(const error::PathConversionError&) {
   return "Path conversion error";
-}
-
-void Error::write_debug(platform::debug::Writer& w) const {
-  if (!m_cause) {
-    w.raw(kind_name(m_kind));
-    return;
-  }
-  w.tuple(kind_name(m_kind)).field(*m_cause).finish();
 }
 
 } // namespace dotnet_reports

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 #include "platform/json/error.hpp"
 #include "platform/utf8/utf8.hpp"
 
@@ -9,10 +10,24 @@
 
 namespace dotnet_reports {
 
-// Why the dotnet outdated report could not be had. The wrapped error is the cause; the debug
-// form is the variant name with the wrapped error's debug form in parentheses.
-class Error : public platform::Error {
+namespace error {
+
+// The wrapped error is the cause; the debug form is the variant name with the wrapped
+// error's debug form in parentheses.
+using JsonError = platform::Case<"JsonError", platform::ErrorPtr>;
+using JsonPathError = platform::Case<"JsonPathError", platform::ErrorPtr>;
+using Utf8Error = platform::Case<"Utf8Error", platform::ErrorPtr>;
+using StdIoError = platform::Case<"StdIoError", platform::ErrorPtr>;
+using PathConversionError = platform::Case<"PathConversionError">;
+
+} // namespace error
+
+// Why the dotnet outdated report could not be had.
+class Error
+    : public platform::VariantError<Error, error::JsonError, error::JsonPathError, error::Utf8Error,
+                                    error::StdIoError, error::PathConversionError> {
 public:
+  // In the order of the cases.
   enum class Kind : std::uint8_t {
     JsonError,
     JsonPathError,
@@ -20,6 +35,8 @@ public:
     StdIoError,
     PathConversionError,
   };
+
+  using VariantError::VariantError;
 
   // "Error parsing JSON: {}".
   static Error json(platform::json::Error error);
@@ -32,15 +49,13 @@ public:
   // "Path conversion error": a path that is no UTF-8 text. Wraps nothing.
   static Error path_conversion();
 
-  Kind kind() const { return m_kind; }
-  std::string display() const override;
-  void write_debug(platform::debug::Writer& w) const override;
-  const platform::Error* cause() const override { return m_cause.get(); }
+  Kind kind() const { return static_cast<Kind>(index()); }
 
-private:
-  Error(Kind kind, platform::ErrorPtr cause) : m_kind(kind), m_cause(std::move(cause)) {}
-  Kind m_kind;
-  platform::ErrorPtr m_cause;
+  static std::string describe(const error::JsonError& c);
+  static std::string describe(const error::JsonPathError& c);
+  static std::string describe(const error::Utf8Error& c);
+  static std::string describe(const error::StdIoError& c);
+  static std::string describe(const error::PathConversionError&);
 };
 
 } // namespace dotnet_reports

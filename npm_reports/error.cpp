@@ -4,54 +4,38 @@
 
 namespace npm_reports {
 
-Error Error::json(platform::json::Error error) {
-  return {Kind::JsonError, platform::share(std::move(error))};
+Error Error::json(platform::json::Error e) {
+  return Error(error::JsonError{platform::share(std::move(e))});
 }
 
-Error Error::json_path(platform::json::Error error) {
+Error Error::json_path(platform::json::Error e) {
   // The text form names the path only for errors of the path-tracking reader.
-  error.mark_path_tracked();
-  return {Kind::JsonPathError, platform::share(std::move(error))};
+  e.mark_path_tracked();
+  return Error(error::JsonPathError{platform::share(std::move(e))});
 }
 
 Error Error::utf8(platform::utf8::Utf8Error fault) {
-  return {Kind::Utf8Error, platform::share(platform::utf8::DecodeError(fault))};
+  return Error(error::Utf8Error{platform::share(platform::utf8::DecodeError(fault))});
 }
 
-Error Error::std_io(platform::ErrorPtr error) {
-  return {Kind::StdIoError, std::move(error)};
+Error Error::std_io(platform::ErrorPtr e) {
+  return Error(error::StdIoError{std::move(e)});
 }
 
-std::string Error::display() const {
-  switch (m_kind) {
-  case Kind::JsonError:
-    return fmt::format("Error parsing JSON: {}", m_cause->display());
-  case Kind::JsonPathError:
-    return fmt::format("Error parsing JSON (with path): {}", m_cause->display());
-  case Kind::Utf8Error:
-    return fmt::format("Error interpreting program output as UTF-8: {}", m_cause->display());
-  case Kind::StdIoError:
-    break;
-  }
-  return fmt::format("I/O Error: {}", m_cause->display());
+std::string Error::describe(const error::JsonError& c) {
+  return fmt::format("Error parsing JSON: {}", c.value->display());
 }
 
-void Error::write_debug(platform::debug::Writer& w) const {
-  std::string_view name = "StdIoError";
-  switch (m_kind) {
-  case Kind::JsonError:
-    name = "JsonError";
-    break;
-  case Kind::JsonPathError:
-    name = "JsonPathError";
-    break;
-  case Kind::Utf8Error:
-    name = "Utf8Error";
-    break;
-  case Kind::StdIoError:
-    break;
-  }
-  w.tuple(name).field(*m_cause).finish();
+std::string Error::describe(const error::JsonPathError& c) {
+  return fmt::format("Error parsing JSON (with path): {}", c.value->display());
+}
+
+std::string Error::describe(const error::Utf8Error& c) {
+  return fmt::format("Error interpreting program output as UTF-8: {}", c.value->display());
+}
+
+std::string Error::describe(const error::StdIoError& c) {
+  return fmt::format("I/O Error: {}", c.value->display());
 }
 
 } // namespace npm_reports

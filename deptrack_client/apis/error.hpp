@@ -2,6 +2,7 @@
 
 #include "platform/debug/debug.hpp"
 #include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 #include "platform/http/error.hpp"
 #include "platform/json/error.hpp"
 
@@ -32,58 +33,60 @@ template <class Entity> struct ResponseContent {
   }
 };
 
+namespace error {
+
+// The URL or a header was refused, connecting or sending failed, the body could not be read.
+using HttpClient = platform::Case<"HttpClient", platform::http::Error>;
+// A success answer whose body is not the expected list, or whose media type is not JSON.
+using Json = platform::Case<"Json", platform::json::Error>;
+// An answer with a status from 400 to 599.
+template <class Entity>
+using ResponseError = platform::Case<"ResponseError", ResponseContent<Entity>>;
+
+} // namespace error
+
 // The failure of one call, with the call's own error entity. Debug forms:
 // `HttpClient(Connect { … })`, `Json(Error("…", line: 1, column: 2))`,
 // `ResponseError(ResponseContent { … })`.
-template <class Entity> class Error : public platform::Error {
+template <class Entity>
+class Error : public platform::VariantError<Error<Entity>, error::HttpClient, error::Json,
+                                            error::ResponseError<Entity>> {
+  using Base = platform::VariantError<Error<Entity>, error::HttpClient, error::Json,
+                                      error::ResponseError<Entity>>;
+
 public:
+  // In the order of the cases.
   enum class Kind { HttpClient, Json, ResponseError };
 
-  // The URL or a header was refused, connecting or sending failed, the body could not be read.
-  explicit Error(platform::http::Error error) : m_value(std::move(error)) {}
-  // A success answer whose body is not the expected list, or whose media type is not JSON.
-  explicit Error(platform::json::Error error) : m_value(std::move(error)) {}
-  // An answer with a status from 400 to 599.
-  explicit Error(ResponseContent<Entity> content) : m_value(std::move(content)) {}
+  explicit Error(platform::http::Error e) : Base(error::HttpClient{std::move(e)}) {}
+  explicit Error(platform::json::Error e) : Base(error::Json{std::move(e)}) {}
+  explicit Error(ResponseContent<Entity> content)
+      : Base(error::ResponseError<Entity>{std::move(content)}) {}
 
-  Kind kind() const { return static_cast<Kind>(m_value.index()); }
+  Kind kind() const { return static_cast<Kind>(this->index()); }
   // The carried error or content; null for the other variants.
-  const platform::http::Error* http_client() const { return std::get_if<0>(&m_value); }
-  const platform::json::Error* json() const { return std::get_if<1>(&m_value); }
-  const ResponseContent<Entity>* response() const { return std::get_if<2>(&m_value); }
-
-  std::string display() const override {
-    if (const auto* e = http_client()) {
-      return "error in HTTP client: " + e->display();
-    }
-    if (const auto* e = json()) {
-      return "error in JSON: " + e->display();
-    }
-    return fmt::format("error in response: status code {}", response()->status);
+  const platform::http::Error* http_client() const {
+    const auto* c = this->template get_if<error::HttpClient>();
+    return c ? &c->value : nullptr;
+  }
+  const platform::json::Error* json() const {
+    const auto* c = this->template get_if<error::Json>();
+    return c ? &c->value : nullptr;
+  }
+  const ResponseContent<Entity>* response() const {
+    const auto* c = this->template get_if<error::ResponseError<Entity>>();
+    return c ? &c->value : nullptr;
   }
 
-  void write_debug(platform::debug::Writer& w) const override {
-    if (const auto* e = http_client()) {
-      w.tuple("HttpClient").field(*e).finish();
-    } else if (const auto* j = json()) {
-      w.tuple("Json").field(*j).finish();
-    } else {
-      w.tuple("ResponseError").field(*response()).finish();
-    }
+  static std::string describe(const error::HttpClient& c) {
+    return "error in HTTP client: " + c.value.display();
   }
-
-  const platform::Error* cause() const override {
-    if (const auto* e = http_client()) {
-      return e;
-    }
-    if (const auto* j = json()) {
-      return j;
-    }
-    return nullptr;
+  static std::string describe(const error::Json& c) {
+    return "error in JSON: " + c.value.display();
   }
-
-private:
-  std::variant<platform::http::Error, platform::json::Error, ResponseContent<Entity>> m_value;
+  static std::string describe(const error::ResponseError<Entity>& c) {
+    return fmt::format("error in response: status code {}", c.value.status);
+  }
 };
 
 } // namespace deptrack_client::apis

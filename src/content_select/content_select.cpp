@@ -25,29 +25,13 @@ namespace {
 constexpr std::string_view k_target = "ferrycat";
 constexpr std::chrono::seconds k_request_timeout{30};
 
-std::string_view kind_name(Error::Kind kind) {
-  switch (kind) {
-  case Error::Kind::ApiKeyNotPresent:
-    return "ApiKeyNotPresent";
-  case Error::Kind::ApiKeyNotUnicode:
-    return "ApiKeyNotUnicode";
-  case Error::Kind::InvalidApiUrl:
-    return "InvalidApiUrl";
-  case Error::Kind::Decode:
-    return "Decode";
-  case Error::Kind::MaxAgeOutOfRange:
-    return "MaxAgeOutOfRange";
-  }
-  return "Unknown";
-}
-
 std::string api_key(const platform::env::Environment& environment) {
   const auto value = environment.get(k_api_key_variable);
   if (!value) {
-    throw Error(Error::Kind::ApiKeyNotPresent, std::string(k_api_key_variable));
+    throw Error(error::ApiKeyNotPresent{std::string(k_api_key_variable)});
   }
   if (!platform::utf8::is_valid(*value)) {
-    throw Error(Error::Kind::ApiKeyNotUnicode, std::string(k_api_key_variable));
+    throw Error(error::ApiKeyNotUnicode{std::string(k_api_key_variable)});
   }
   return std::string(*value);
 }
@@ -58,27 +42,27 @@ platform::url::Url api_base(const platform::env::Environment& environment) {
     return platform::url::Url::parse(k_default_api_base);
   }
   if (!platform::utf8::is_valid(*text)) {
-    throw Error(Error::Kind::InvalidApiUrl, "not valid UTF-8");
+    throw Error(error::InvalidApiUrl{{"not valid UTF-8", nullptr}});
   }
   try {
     auto base = platform::url::Url::parse(*text);
     if (base.scheme() != "http" && base.scheme() != "https") {
-      throw Error(Error::Kind::InvalidApiUrl, "the scheme must be http or https");
+      throw Error(error::InvalidApiUrl{{"the scheme must be http or https", nullptr}});
     }
     if (!base.username().empty() || base.password()) {
       // They would be sent and shown in the answer's debug form; the API takes its key in a
       // header instead.
-      throw Error(Error::Kind::InvalidApiUrl, "user name and password are not allowed");
+      throw Error(error::InvalidApiUrl{{"user name and password are not allowed", nullptr}});
     }
     return base;
-  } catch (const platform::url::ParseError& error) {
-    throw Error(Error::Kind::InvalidApiUrl, error.display(), platform::share(error));
+  } catch (const platform::url::ParseError& e) {
+    throw Error(error::InvalidApiUrl{{e.display(), platform::share(e)}});
   }
 }
 
 platform::time::Duration signed_max_age(const human_duration::Duration& max_age) {
   if (max_age.seconds > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    throw Error(Error::Kind::MaxAgeOutOfRange, fmt::format("{} seconds", max_age.seconds));
+    throw Error(error::MaxAgeOutOfRange{fmt::format("{} seconds", max_age.seconds)});
   }
   return platform::time::Duration::from_parts(static_cast<std::int64_t>(max_age.seconds),
                                               max_age.nanoseconds);
@@ -94,37 +78,39 @@ bool file_exists(const std::filesystem::path& path) {
 std::vector<Mailing> decode_mailings(std::string_view body) {
   try {
     return read_mailings(body);
-  } catch (const platform::json::Error& error) {
-    throw Error(Error::Kind::Decode, error.display(), platform::share(error));
+  } catch (const platform::json::Error& e) {
+    throw Error(error::Decode{platform::share(e)});
   }
 }
 
 } // namespace
 
-std::string Error::display() const {
-  switch (m_kind) {
-  case Kind::ApiKeyNotPresent:
-    return fmt::format("environment variable `{}` not found", m_detail);
-  case Kind::ApiKeyNotUnicode:
-    return fmt::format("environment variable `{}` was not valid unicode", m_detail);
-  case Kind::InvalidApiUrl:
-    return fmt::format("invalid {}: {}", k_api_url_variable, m_detail);
-  case Kind::Decode:
-    return fmt::format("error decoding response body: {}", m_detail);
-  case Kind::MaxAgeOutOfRange:
-    return fmt::format("maximum age out of range: {}", m_detail);
+void error::Detail::write_debug(platform::debug::Writer& w) const {
+  if (wrapped) {
+    platform::debug::write(w, *wrapped);
+  } else {
+    platform::debug::write(w, text);
   }
-  return m_detail;
 }
 
-void Error::write_debug(platform::debug::Writer& w) const {
-  auto tuple = w.tuple(kind_name(m_kind));
-  if (m_cause) {
-    tuple.field(*m_cause);
-  } else {
-    tuple.field(m_detail);
-  }
-  tuple.finish();
+std::string Error::describe(const error::ApiKeyNotPresent& c) {
+  return fmt::format("environment variable `{}` not found", c.value);
+}
+
+std::string Error::describe(const error::ApiKeyNotUnicode& c) {
+  return fmt::format("environment variable `{}` was not valid unicode", c.value);
+}
+
+std::string Error::describe(const error::InvalidApiUrl& c) {
+  return fmt::format("invalid {}: {}", k_api_url_variable, c.value.text);
+}
+
+std::string Error::describe(const error::Decode& c) {
+  return fmt::format("error decoding response body: {}", c.value->display());
+}
+
+std::string Error::describe(const error::MaxAgeOutOfRange& c) {
+  return fmt::format("maximum age out of range: {}", c.value);
 }
 
 void Report::write_debug(platform::debug::Writer& w) const {

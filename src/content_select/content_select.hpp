@@ -2,6 +2,7 @@
 
 #include "platform/env/environment.hpp"
 #include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 #include "platform/time/time.hpp"
 #include "platform/url/url.hpp"
 #include "src/content_select/mailing.hpp"
@@ -24,36 +25,45 @@ inline constexpr std::string_view k_default_api_base = "https://api.content-sele
 inline constexpr std::string_view k_api_key_variable = "CONTENT_SELECT_API_KEY";
 inline constexpr std::string_view k_api_url_variable = "CONTENT_SELECT_API_URL";
 
+namespace error {
+
+// What went wrong, in words, and the lower-level error it came from, if any. The debug form
+// shows the cause when there is one, else the words.
+struct Detail {
+  std::string text;
+  platform::ErrorPtr wrapped;
+
+  const platform::Error* cause() const { return wrapped.get(); }
+  void write_debug(platform::debug::Writer& w) const;
+};
+
+// CONTENT_SELECT_API_KEY is unset; carries the variable's name.
+using ApiKeyNotPresent = platform::Case<"ApiKeyNotPresent", std::string>;
+// CONTENT_SELECT_API_KEY is not valid UTF-8; carries the variable's name.
+using ApiKeyNotUnicode = platform::Case<"ApiKeyNotUnicode", std::string>;
+// CONTENT_SELECT_API_URL is no usable http(s) base.
+using InvalidApiUrl = platform::Case<"InvalidApiUrl", Detail>;
+// The answer's body is not a JSON array of mailings; the cause is the JSON error.
+using Decode = platform::Case<"Decode", platform::ErrorPtr>;
+// `--max-age` has more whole seconds than a signed 64-bit count holds.
+using MaxAgeOutOfRange = platform::Case<"MaxAgeOutOfRange", std::string>;
+
+} // namespace error
+
 // A failure of the source itself; file, HTTP, JSON and time errors pass through as they are.
-// Never carries the API key.
-class Error : public platform::Error {
+// Never carries the API key. Debug forms: `ApiKeyNotPresent("CONTENT_SELECT_API_KEY")`,
+// `Decode(Error("…", line: 1, column: 2))`.
+class Error
+    : public platform::VariantError<Error, error::ApiKeyNotPresent, error::ApiKeyNotUnicode,
+                                    error::InvalidApiUrl, error::Decode, error::MaxAgeOutOfRange> {
 public:
-  enum class Kind {
-    // CONTENT_SELECT_API_KEY is unset.
-    ApiKeyNotPresent,
-    // CONTENT_SELECT_API_KEY is not valid UTF-8.
-    ApiKeyNotUnicode,
-    // CONTENT_SELECT_API_URL is no usable http(s) base.
-    InvalidApiUrl,
-    // The answer's body is not a JSON array of mailings; the cause is the JSON error.
-    Decode,
-    // `--max-age` has more whole seconds than a signed 64-bit count holds.
-    MaxAgeOutOfRange,
-  };
+  using VariantError::VariantError;
 
-  Error(Kind kind, std::string detail, platform::ErrorPtr cause = nullptr)
-      : m_kind(kind), m_detail(std::move(detail)), m_cause(std::move(cause)) {}
-
-  Kind kind() const { return m_kind; }
-  std::string display() const override;
-  // `ApiKeyNotPresent("CONTENT_SELECT_API_KEY")`, `Decode(Error("…", line: 1, column: 2))`.
-  void write_debug(platform::debug::Writer& w) const override;
-  const platform::Error* cause() const override { return m_cause.get(); }
-
-private:
-  Kind m_kind;
-  std::string m_detail;
-  platform::ErrorPtr m_cause;
+  static std::string describe(const error::ApiKeyNotPresent& c);
+  static std::string describe(const error::ApiKeyNotUnicode& c);
+  static std::string describe(const error::InvalidApiUrl& c);
+  static std::string describe(const error::Decode& c);
+  static std::string describe(const error::MaxAgeOutOfRange& c);
 };
 
 // A mailing listed for longer than the maximum age: the subject and text of its issue, which
