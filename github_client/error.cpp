@@ -20,47 +20,28 @@ void PagingError::write_debug(platform::debug::Writer& w) const {
   w.record("PagingError").field("reason", reason).finish();
 }
 
-std::string Error::display() const {
-  if (const auto* e = base_url()) {
-    return fmt::format("{} is not a usable GitHub API base URL: {}", e->variable, e->reason);
-  }
-  if (const auto* e = http_client()) {
-    return "error in HTTP client: " + e->display();
-  }
-  if (const auto* e = json()) {
-    return "error in JSON: " + e->display();
-  }
-  if (const auto* e = response()) {
-    if (e->message) {
-      return fmt::format("GitHub API answered with status {}: {}", e->status, *e->message);
-    }
-    return fmt::format("GitHub API answered with status {}", e->status);
-  }
-  return "GitHub API paging failed: " + paging()->reason;
+std::string Error::describe(const error::BaseUrl& c) {
+  return fmt::format(
+      "{} is not a usable GitHub API base URL: {}", c.value.variable, c.value.reason);
 }
 
-void Error::write_debug(platform::debug::Writer& w) const {
-  if (const auto* e = base_url()) {
-    w.tuple("BaseUrl").field(*e).finish();
-  } else if (const auto* h = http_client()) {
-    w.tuple("HttpClient").field(*h).finish();
-  } else if (const auto* j = json()) {
-    w.tuple("Json").field(*j).finish();
-  } else if (const auto* r = response()) {
-    w.tuple("Response").field(*r).finish();
-  } else {
-    w.tuple("Paging").field(*paging()).finish();
-  }
+std::string Error::describe(const error::HttpClient& c) {
+  return "error in HTTP client: " + c.value.display();
 }
 
-const platform::Error* Error::cause() const {
-  if (const auto* h = http_client()) {
-    return h;
+std::string Error::describe(const error::Json& c) {
+  return "error in JSON: " + c.value.display();
+}
+
+std::string Error::describe(const error::Response& c) {
+  if (c.value.message) {
+    return fmt::format("GitHub API answered with status {}: {}", c.value.status, *c.value.message);
   }
-  if (const auto* j = json()) {
-    return j;
-  }
-  return nullptr;
+  return fmt::format("GitHub API answered with status {}", c.value.status);
+}
+
+std::string Error::describe(const error::Paging& c) {
+  return "GitHub API paging failed: " + c.value.reason;
 }
 
 } // namespace github_client

@@ -2,13 +2,14 @@
 
 #include "platform/debug/debug.hpp"
 #include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 #include "platform/http/error.hpp"
 #include "platform/json/error.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
+#include <utility>
 
 namespace github_client {
 
@@ -36,41 +37,58 @@ struct PagingError {
   void write_debug(platform::debug::Writer& w) const;
 };
 
+namespace error {
+
+using BaseUrl = platform::Case<"BaseUrl", BaseUrlError>;
+// The request could not be built or sent, or the answer could not be read.
+using HttpClient = platform::Case<"HttpClient", platform::http::Error>;
+// A success answer that is not a list of releases.
+using Json = platform::Case<"Json", platform::json::Error>;
+using Response = platform::Case<"Response", ErrorResponse>;
+using Paging = platform::Case<"Paging", PagingError>;
+
+} // namespace error
+
 // The failure of one GitHub call. Debug forms: `BaseUrl(BaseUrlError { … })`,
 // `HttpClient(Connect { … })`, `Json(Error("…", line: 1, column: 2))`,
 // `Response(ErrorResponse { status: 404, message: Some("Not Found"), content: "…" })`,
 // `Paging(PagingError { reason: "…" })`.
-class Error : public platform::Error {
+class Error : public platform::VariantError<Error, error::BaseUrl, error::HttpClient, error::Json,
+                                            error::Response, error::Paging> {
 public:
+  // In the order of the cases.
   enum class Kind { BaseUrl, HttpClient, Json, Response, Paging };
 
-  explicit Error(BaseUrlError error) : m_value(std::move(error)) {}
-  // The request could not be built or sent, or the answer could not be read.
-  explicit Error(platform::http::Error error) : m_value(std::move(error)) {}
-  // A success answer that is not a list of releases.
-  explicit Error(platform::json::Error error) : m_value(std::move(error)) {}
-  explicit Error(ErrorResponse response) : m_value(std::move(response)) {}
-  explicit Error(PagingError error) : m_value(std::move(error)) {}
+  explicit Error(BaseUrlError e) : VariantError(error::BaseUrl{std::move(e)}) {}
+  explicit Error(platform::http::Error e) : VariantError(error::HttpClient{std::move(e)}) {}
+  explicit Error(platform::json::Error e) : VariantError(error::Json{std::move(e)}) {}
+  explicit Error(ErrorResponse e) : VariantError(error::Response{std::move(e)}) {}
+  explicit Error(PagingError e) : VariantError(error::Paging{std::move(e)}) {}
 
-  Kind kind() const { return static_cast<Kind>(m_value.index()); }
+  Kind kind() const { return static_cast<Kind>(index()); }
   // The carried value; null for the other variants.
-  const BaseUrlError* base_url() const { return std::get_if<0>(&m_value); }
-  const platform::http::Error* http_client() const { return std::get_if<1>(&m_value); }
-  const platform::json::Error* json() const { return std::get_if<2>(&m_value); }
-  const ErrorResponse* response() const { return std::get_if<3>(&m_value); }
-  const PagingError* paging() const { return std::get_if<4>(&m_value); }
+  const BaseUrlError* base_url() const { return value_of<error::BaseUrl>(); }
+  const platform::http::Error* http_client() const { return value_of<error::HttpClient>(); }
+  const platform::json::Error* json() const { return value_of<error::Json>(); }
+  const ErrorResponse* response() const { return value_of<error::Response>(); }
+  const PagingError* paging() const { return value_of<error::Paging>(); }
 
-  // "FERRYCAT_GITHUB_API_URL is not a usable GitHub API base URL: …", "error in HTTP client: …",
-  // "error in JSON: …", "GitHub API answered with status 403: API rate limit exceeded …",
+  // "FERRYCAT_GITHUB_API_URL is not a usable GitHub API base URL: …".
+  static std::string describe(const error::BaseUrl& c);
+  // "error in HTTP client: …".
+  static std::string describe(const error::HttpClient& c);
+  // "error in JSON: …".
+  static std::string describe(const error::Json& c);
+  // "GitHub API answered with status 403: API rate limit exceeded …", or only the status.
+  static std::string describe(const error::Response& c);
   // "GitHub API paging failed: …".
-  std::string display() const override;
-  void write_debug(platform::debug::Writer& w) const override;
-  const platform::Error* cause() const override;
+  static std::string describe(const error::Paging& c);
 
 private:
-  std::variant<BaseUrlError, platform::http::Error, platform::json::Error, ErrorResponse,
-               PagingError>
-      m_value;
+  template <class C> const decltype(C::value)* value_of() const {
+    const auto* c = get_if<C>();
+    return c ? &c->value : nullptr;
+  }
 };
 
 } // namespace github_client
