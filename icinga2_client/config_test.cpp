@@ -108,7 +108,7 @@ TEST(Icinga2Construction, ReportsTheCaFileBeforeTheUrl) {
     api::blocking::Icinga2::from_parts("not a url", key_only, Icinga2Auth::basic("u", "p"));
   });
   ASSERT_TRUE(pem);
-  EXPECT_TRUE(pem->get<error::CouldNotParsePEMCACertificate>());
+  EXPECT_TRUE(pem->get_if<error::CouldNotParsePEMCACertificate>());
   EXPECT_EQ(pem->cause(), nullptr);
   EXPECT_EQ(client_error("not a url", std::nullopt),
             "CouldNotParseUrlInConfig(RelativeUrlWithoutBase) / could not parse URL in config: "

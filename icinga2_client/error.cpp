@@ -8,12 +8,11 @@
 
 namespace icinga2_client::error {
 
-namespace {
-
-template <class... F> struct Overloaded : F... { using F::operator()...; };
-template <class... F> Overloaded(F...) -> Overloaded<F...>;
-
-} // namespace
+void ObjectTypeMismatch::write_debug(platform::debug::Writer& w) const {
+  platform::debug::write(w, expected);
+  w.raw(", ");
+  platform::debug::write(w, actual);
+}
 
 std::string json_error_text(const platform::json::Error& error) {
   const auto path = error.path();
@@ -26,82 +25,55 @@ std::string json_error_text(const platform::json::Error& error) {
   return fmt::format("{}: {}", error.path_text(), error.message_with_position());
 }
 
-std::string Error::display() const {
-  return std::visit(
-      Overloaded{
-          [](const CouldNotParseUrlInConfig& p) {
-            return "could not parse URL in config: " + p.error.display();
-          },
-          [](const CouldNotBuildHttpClientFromSuppliedInformation& p) {
-            return "could not build curl client from supplied information: " + p.error.display();
-          },
-          [](const CouldNotReadCACertFile& p) {
-            return "could not read CA certificate file: " + p.error.display();
-          },
-          [](const CouldNotParsePEMCACertificate& p) {
-            return "could not parse PEM CA certificate: " + p.error.display();
-          },
-          [](const JsonError& p) {
-            return "error in json serialization/deserialization: " + json_error_text(p.error);
-          },
-          [](const EmptyResponseBody& p) {
-            return "empty response body with status: " + platform::http::status_text(p.status);
-          },
-          [](const HttpClientError& p) { return "curl error: " + p.error.display(); },
-          [](const CouldNotParseUrlFragment& p) {
-            return "could not parse URL fragment: " + p.error.display();
-          },
-          [](const FilterObjectTypeMismatch& p) {
-            return fmt::format("filter object type expected one of {} but was {}",
-                               platform::debug::to_string(p.expected),
-                               types::enums::name(p.actual));
-          },
-          [](const ErrorResponseStatus& p) {
-            return "error response with status: " + platform::http::status_text(p.status);
-          },
-      },
-      m_payload);
+std::string Error::describe(const CouldNotParseUrlInConfig& c) {
+  return "could not parse URL in config: " + c.value.display();
 }
 
-void Error::write_debug(platform::debug::Writer& w) const {
-  std::visit(
-      Overloaded{
-          [&](const CouldNotParseUrlInConfig& p) {
-            w.tuple("CouldNotParseUrlInConfig").field(p.error).finish();
-          },
-          [&](const CouldNotBuildHttpClientFromSuppliedInformation& p) {
-            w.tuple("CouldNotBuildHttpClientFromSuppliedInformation").field(p.error).finish();
-          },
-          [&](const CouldNotReadCACertFile& p) {
-            w.tuple("CouldNotReadCACertFile").field(p.error).finish();
-          },
-          [&](const CouldNotParsePEMCACertificate& p) {
-            w.tuple("CouldNotParsePEMCACertificate").field(p.error).finish();
-          },
-          [&](const JsonError& p) { w.tuple("JsonError").field(p.error).finish(); },
-          [&](const EmptyResponseBody& p) {
-            w.tuple("EmptyResponseBody").field(p.status).finish();
-          },
-          [&](const HttpClientError& p) { w.tuple("HttpClientError").field(p.error).finish(); },
-          [&](const CouldNotParseUrlFragment& p) {
-            w.tuple("CouldNotParseUrlFragment").field(p.error).finish();
-          },
-          [&](const FilterObjectTypeMismatch& p) {
-            w.tuple("FilterObjectTypeMismatch").field(p.expected).field(p.actual).finish();
-          },
-          [&](const ErrorResponseStatus& p) {
-            w.tuple("ErrorResponseStatus").field(p.status).finish();
-          },
-      },
-      m_payload);
+std::string Error::describe(const CouldNotBuildHttpClientFromSuppliedInformation& c) {
+  return "could not build curl client from supplied information: " + c.value.display();
+}
+
+std::string Error::describe(const CouldNotReadCACertFile& c) {
+  return "could not read CA certificate file: " + c.value.display();
+}
+
+std::string Error::describe(const CouldNotParsePEMCACertificate& c) {
+  return "could not parse PEM CA certificate: " + c.value.display();
+}
+
+std::string Error::describe(const JsonError& c) {
+  return "error in json serialization/deserialization: " + json_error_text(c.value);
+}
+
+std::string Error::describe(const EmptyResponseBody& c) {
+  return "empty response body with status: " + platform::http::status_text(c.value);
+}
+
+std::string Error::describe(const HttpClientError& c) {
+  return "curl error: " + c.value.display();
+}
+
+std::string Error::describe(const CouldNotParseUrlFragment& c) {
+  return "could not parse URL fragment: " + c.value.display();
+}
+
+std::string Error::describe(const FilterObjectTypeMismatch& c) {
+  return fmt::format("filter object type expected one of {} but was {}",
+                     platform::debug::to_string(c.value.expected),
+                     types::enums::name(c.value.actual));
+}
+
+std::string Error::describe(const ErrorResponseStatus& c) {
+  return "error response with status: " + platform::http::status_text(c.value);
 }
 
 const platform::Error* Error::cause() const {
-  if (const auto* p = get<JsonError>()) {
-    return &p->error;
+  // The other variants carry errors too, but report no cause.
+  if (const auto* c = get_if<JsonError>()) {
+    return &c->value;
   }
-  if (const auto* p = get<HttpClientError>()) {
-    return &p->error;
+  if (const auto* c = get_if<HttpClientError>()) {
+    return &c->value;
   }
   return nullptr;
 }

@@ -1,78 +1,68 @@
 #pragma once
 
 #include "icinga2_client/types/enums.hpp"
+#include "platform/debug/debug.hpp"
 #include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 #include "platform/fs/fs.hpp"
 #include "platform/http/error.hpp"
 #include "platform/json/error.hpp"
 #include "platform/url/url.hpp"
 
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace icinga2_client::error {
 
-// The payloads, one per variant, in declaration order.
-struct CouldNotParseUrlInConfig {
-  platform::url::ParseError error;
-};
-struct CouldNotBuildHttpClientFromSuppliedInformation {
-  platform::http::Error error;
-};
-struct CouldNotReadCACertFile {
-  platform::fs::Error error;
-};
-struct CouldNotParsePEMCACertificate {
-  platform::http::Error error;
-};
-struct JsonError {
-  platform::json::Error error;
-};
-struct EmptyResponseBody {
-  int status = 0;
-};
-struct HttpClientError {
-  platform::http::Error error;
-};
-struct CouldNotParseUrlFragment {
-  platform::url::ParseError error;
-};
-struct FilterObjectTypeMismatch {
+// What `FilterObjectTypeMismatch` carries; debug form `[Host], Service`.
+struct ObjectTypeMismatch {
   std::vector<types::enums::IcingaObjectType> expected;
   types::enums::IcingaObjectType actual = types::enums::IcingaObjectType::Host;
+
+  void write_debug(platform::debug::Writer& w) const;
 };
+
+// The variants, in declaration order. Statuses are HTTP status codes.
+using CouldNotParseUrlInConfig =
+    platform::Case<"CouldNotParseUrlInConfig", platform::url::ParseError>;
+using CouldNotBuildHttpClientFromSuppliedInformation =
+    platform::Case<"CouldNotBuildHttpClientFromSuppliedInformation", platform::http::Error>;
+using CouldNotReadCACertFile = platform::Case<"CouldNotReadCACertFile", platform::fs::Error>;
+using CouldNotParsePEMCACertificate =
+    platform::Case<"CouldNotParsePEMCACertificate", platform::http::Error>;
+using JsonError = platform::Case<"JsonError", platform::json::Error>;
+using EmptyResponseBody = platform::Case<"EmptyResponseBody", int>;
+using HttpClientError = platform::Case<"HttpClientError", platform::http::Error>;
+using CouldNotParseUrlFragment =
+    platform::Case<"CouldNotParseUrlFragment", platform::url::ParseError>;
+using FilterObjectTypeMismatch = platform::Case<"FilterObjectTypeMismatch", ObjectTypeMismatch>;
 // An answer with a status from 400 to 599 whose body read as the expected record: the status
 // alone decides, so such an answer never passes for a result.
-struct ErrorResponseStatus {
-  int status = 0;
-};
+using ErrorResponseStatus = platform::Case<"ErrorResponseStatus", int>;
 
 // The one error of the Icinga2 client. Display "could not parse URL in config: empty host";
 // debug form the variant's name and its payload, `EmptyResponseBody(204)`. Only `JsonError` and
 // `HttpClientError` expose their payload as the cause.
-class Error : public platform::Error {
+class Error : public platform::VariantError<
+                  Error, CouldNotParseUrlInConfig, CouldNotBuildHttpClientFromSuppliedInformation,
+                  CouldNotReadCACertFile, CouldNotParsePEMCACertificate, JsonError,
+                  EmptyResponseBody, HttpClientError, CouldNotParseUrlFragment,
+                  FilterObjectTypeMismatch, ErrorResponseStatus> {
 public:
-  using Payload =
-      std::variant<CouldNotParseUrlInConfig, CouldNotBuildHttpClientFromSuppliedInformation,
-                   CouldNotReadCACertFile, CouldNotParsePEMCACertificate, JsonError,
-                   EmptyResponseBody, HttpClientError, CouldNotParseUrlFragment,
-                   FilterObjectTypeMismatch, ErrorResponseStatus>;
+  using VariantError::VariantError;
 
-  template <class P>
-  requires std::is_constructible_v<Payload, P>
-  explicit Error(P payload) : m_payload(std::move(payload)) {}
+  static std::string describe(const CouldNotParseUrlInConfig& c);
+  static std::string describe(const CouldNotBuildHttpClientFromSuppliedInformation& c);
+  static std::string describe(const CouldNotReadCACertFile& c);
+  static std::string describe(const CouldNotParsePEMCACertificate& c);
+  static std::string describe(const JsonError& c);
+  static std::string describe(const EmptyResponseBody& c);
+  static std::string describe(const HttpClientError& c);
+  static std::string describe(const CouldNotParseUrlFragment& c);
+  static std::string describe(const FilterObjectTypeMismatch& c);
+  static std::string describe(const ErrorResponseStatus& c);
 
-  const Payload& payload() const { return m_payload; }
-  // The payload when it is of type `P`, else null.
-  template <class P> const P* get() const { return std::get_if<P>(&m_payload); }
-
-  std::string display() const override;
-  void write_debug(platform::debug::Writer& w) const override;
   const platform::Error* cause() const override;
-
-private:
-  Payload m_payload;
 };
 
 // The display of a JSON reading failure: the path text and ": " before the message, left out

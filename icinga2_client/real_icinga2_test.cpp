@@ -136,7 +136,7 @@ TEST(RealIcinga2, EndsTheRunWithTheErrorOfARefusedOrUnparsableQuery) {
   const auto error =
       ferry_test::caught<error::Error>([&] { services(client, "service.state==", {}); });
   ASSERT_TRUE(error);
-  EXPECT_TRUE(error->get<error::JsonError>());
+  EXPECT_TRUE(error->get_if<error::JsonError>());
   ASSERT_FALSE(capture.lines().empty());
   EXPECT_NE(capture.lines()[0].find("Icinga2 status error (client error): 404"), std::string::npos);
   EXPECT_EQ(capture.lines().back(),

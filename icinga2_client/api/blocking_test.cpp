@@ -210,7 +210,7 @@ TEST(Icinga2Exchange, ARefusedConnectionIsASendError) {
   platform::log::CaptureForTest capture("trace");
   const auto error = ferry_test::caught<error::Error>([&] { services(client); });
   ASSERT_TRUE(error);
-  ASSERT_TRUE(error->get<error::HttpClientError>());
+  ASSERT_TRUE(error->get_if<error::HttpClientError>());
   EXPECT_EQ(error->display().rfind("curl error: ", 0), 0U);
   const auto lines = events(capture);
   ASSERT_EQ(lines.size(), 3U);
@@ -239,8 +239,8 @@ TEST(Icinga2Exchange, TrustsTheConfiguredCaAndNothingElse) {
       services(client);
       return std::string("trusted");
     } catch (const error::Error& e) {
-      const auto* http = e.get<error::HttpClientError>();
-      return http && http->error.kind() == platform::http::Error::Kind::Tls ? std::string("refused")
+      const auto* http = e.get_if<error::HttpClientError>();
+      return http && http->value.kind() == platform::http::Error::Kind::Tls ? std::string("refused")
                                                                             : e.debug();
     }
   };

@@ -78,7 +78,7 @@ public:
     // of another kind. The builder is left unchanged.
     ListQuery build() const {
       if (m_filter && m_filter->object_type != Kind) {
-        throw error::Error(error::FilterObjectTypeMismatch{{Kind}, m_filter->object_type});
+        throw error::Error(error::FilterObjectTypeMismatch{{{Kind}, m_filter->object_type}});
       }
       ListQuery out;
       out.joins = m_joins;

@@ -130,7 +130,7 @@ TEST(Icinga2Errors, ShowStatusesWithTheirReasonAndCarryCauses) {
             "`results` at line 1 column 2");
   const error::Error http(error::HttpClientError{
       platform::http::Error(platform::http::Error::Kind::Connect, "https://x/", "refused")});
-  EXPECT_EQ(http.cause(), &http.get<error::HttpClientError>()->error);
+  EXPECT_EQ(http.cause(), &http.get_if<error::HttpClientError>()->value);
   EXPECT_EQ(error::Error(error::CouldNotParseUrlFragment{platform::url::ParseError(
                              platform::url::ParseError::Kind::RelativeUrlWithCannotBeABaseBase)})
                 .debug(),
