@@ -290,6 +290,41 @@ TEST(ContentSelectOptions, EveryOptionIsRequired) {
                      "<STATE_FILE>, --max-age <MAX_AGE>");
 }
 
+TEST(ZotOptions, SeverityTextsAndTheRegistryMapping) {
+  EXPECT_LT(Severity::Unknown, Severity::Low);
+  EXPECT_LT(Severity::Low, Severity::Medium);
+  EXPECT_LT(Severity::Medium, Severity::High);
+  EXPECT_LT(Severity::High, Severity::Critical);
+  std::string texts;
+  for (const auto s :
+       {Severity::Unknown, Severity::Low, Severity::Medium, Severity::High, Severity::Critical}) {
+    texts += std::string(as_str(s)) + "/" + std::string(abbreviation(s)) + " ";
+  }
+  EXPECT_EQ(texts, "UNKNOWN/U LOW/L MEDIUM/M HIGH/H CRITICAL/C ");
+  struct Case {
+    std::optional<std::string_view> text;
+    Severity severity;
+  };
+  const Case cases[] = {
+      {"critical", Severity::Critical},
+      {"Critical", Severity::Critical},
+      {"CRITICAL", Severity::Critical},
+      {"low", Severity::Low},
+      {"mEdIuM", Severity::Medium},
+      {"High", Severity::High},
+      {"Critical ", Severity::Unknown},
+      {"moderate", Severity::Unknown},
+      {"", Severity::Unknown},
+      {std::nullopt, Severity::Unknown},
+      {"UNKNOWN", Severity::Unknown},
+      {"h\xC4\xB1gh", Severity::Unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.value_or("<absent>"));
+    EXPECT_EQ(severity_from_zot(c.text), c.severity);
+  }
+}
+
 TEST(ZotOptions, SeverityValues) {
   const ZotOptions plain = tool_of<zot::Subcommand>({"zot", "--repository", "qorp/debian"}).options;
   EXPECT_EQ(plain.repository, "qorp/debian");

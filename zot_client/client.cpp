@@ -189,7 +189,8 @@ http::Response ZotClient::execute(const RequestBuilder& build) {
   if (!challenge) {
     return response;
   }
-  FERRY_LOG_DEBUG(k_target, "Got bearer challenge for realm {}, requesting token", challenge->realm);
+  FERRY_LOG_DEBUG(
+      k_target, "Got bearer challenge for realm {}, requesting token", challenge->realm);
   std::string token = fetch_challenge_token(*challenge);
   {
     const std::lock_guard lock(m_token_mutex);
@@ -203,7 +204,8 @@ std::string ZotClient::fetch_challenge_token(const BearerChallenge& challenge) {
   try {
     realm = platform::url::Url::parse(challenge.realm);
   } catch (const platform::url::ParseError& e) {
-    throw Error(http::Error(http::Error::Kind::Builder, challenge.realm, "builder error: " + e.display()));
+    throw Error(
+        http::Error(http::Error::Kind::Builder, challenge.realm, "builder error: " + e.display()));
   }
   std::vector<platform::url::QueryPair> query;
   if (challenge.service) {
@@ -342,7 +344,8 @@ void validate_repository_name(std::string_view name) {
   std::size_t begin = 0;
   while (valid) {
     const auto slash = name.find('/', begin);
-    const auto component = name.substr(begin, slash == std::string_view::npos ? slash : slash - begin);
+    const auto component =
+        name.substr(begin, slash == std::string_view::npos ? slash : slash - begin);
     valid = valid_component(component);
     if (slash == std::string_view::npos) {
       break;

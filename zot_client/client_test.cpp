@@ -1,8 +1,7 @@
-#include "zot_client/client.hpp"
-
 #include "platform/log/log.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
+#include "zot_client/client.hpp"
 #include "zot_client/error.hpp"
 
 #include <gtest/gtest.h>
@@ -54,7 +53,8 @@ TEST(BearerChallenge, TakesTheFirstBearerValue) {
       {"basic only", {{"WWW-Authenticate", R"(Basic realm="zot")"}}, std::nullopt},
       {"bare scheme", {{"WWW-Authenticate", "Bearer"}}, std::nullopt},
       {"full",
-       {{"WWW-Authenticate", R"(Bearer realm="https://t/token",service="zot",scope="repo:a:pull")"}},
+       {{"WWW-Authenticate",
+         R"(Bearer realm="https://t/token",service="zot",scope="repo:a:pull")"}},
        BearerChallenge{"https://t/token", "zot", "repo:a:pull"}},
       {"any case",
        {{"www-authenticate", R"(  BEARER Realm="r",SCOPE="s",other="o")"}},
@@ -69,7 +69,8 @@ TEST(BearerChallenge, TakesTheFirstBearerValue) {
        {{"WWW-Authenticate", R"(Bearer realm="1")"}, {"WWW-Authenticate", R"(Bearer realm="2")"}},
        BearerChallenge{"1", std::nullopt, std::nullopt}},
       {"not visible ASCII is skipped",
-       {{"WWW-Authenticate", "Bearer realm=\"\xC3\xA9\""}, {"WWW-Authenticate", R"(Bearer realm="ok")"}},
+       {{"WWW-Authenticate", "Bearer realm=\"\xC3\xA9\""},
+        {"WWW-Authenticate", R"(Bearer realm="ok")"}},
        BearerChallenge{"ok", std::nullopt, std::nullopt}},
   };
   for (const auto& c : cases) {
@@ -91,9 +92,21 @@ TEST(RepositoryName, FollowsTheGrammar) {
     SCOPED_TRACE(name);
     EXPECT_NO_THROW(validate_repository_name(name));
   }
-  for (std::string_view name :
-       {"", "Team/app", "/a", "a/", "a//b", "-a", "a-", "a..b", "a___b", "a.-b", "a b", "a._b",
-        "a_-b", "a:b", "a/b/"}) {
+  for (std::string_view name : {"",
+                                "Team/app",
+                                "/a",
+                                "a/",
+                                "a//b",
+                                "-a",
+                                "a-",
+                                "a..b",
+                                "a___b",
+                                "a.-b",
+                                "a b",
+                                "a._b",
+                                "a_-b",
+                                "a:b",
+                                "a/b/"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ferry_test::display_of<Error>([&] { validate_repository_name(name); }),
               "invalid repository name: " + std::string(name));
@@ -126,7 +139,8 @@ http::Request get(const std::string& url) {
 }
 
 std::string challenge_for(const FakeServer& server) {
-  return "Bearer realm=\"" + server.url("/token") + "\",service=\"zot\",scope=\"repository:team/app:pull\"";
+  return "Bearer realm=\"" + server.url("/token") +
+         "\",service=\"zot\",scope=\"repository:team/app:pull\"";
 }
 
 TEST(ZotClient, AnswersABearerChallengeOnceAndReusesTheToken) {
@@ -163,7 +177,8 @@ TEST(ZotClient, AnswersABearerChallengeOnceAndReusesTheToken) {
 
 TEST(ZotClient, ARefusedTokenGetsANewOneWithTheCredentialsAndNoSecondRepeat) {
   FakeServer server;
-  server.enqueue("GET", "/v2/x", Reply::json(401, "{}").header("WWW-Authenticate", challenge_for(server)));
+  server.enqueue(
+      "GET", "/v2/x", Reply::json(401, "{}").header("WWW-Authenticate", challenge_for(server)));
   server.enqueue("GET", "/v2/x", Reply::json(200, "{}"));
   server.route("GET", "/v2/x", [&](const RecordedRequest&) {
     return Reply::json(401, "again").header("WWW-Authenticate", challenge_for(server));
@@ -190,7 +205,8 @@ TEST(ZotClient, ARefusedTokenGetsANewOneWithTheCredentialsAndNoSecondRepeat) {
 
 TEST(ZotClient, A401WithoutBearerChallengeComesBack) {
   FakeServer server;
-  server.enqueue("GET", "/v2/x", Reply::json(401, "{}").header("WWW-Authenticate", R"(Basic realm="zot")"));
+  server.enqueue(
+      "GET", "/v2/x", Reply::json(401, "{}").header("WWW-Authenticate", R"(Basic realm="zot")"));
   server.enqueue("GET", "/v2/x", Reply::json(401, "{}"));
   ZotClient client(server.base_url(), Anonymous{});
   const std::string url = client.url("/v2/x").href();
@@ -232,16 +248,20 @@ TEST(ZotClient, TokenServerFailuresCarryTheirDocumentOrBody) {
     std::string display;
   };
   const Case cases[] = {
-      {Reply::json(403, R"({"errors":[{"code":"DENIED","message":"no access","detail":{"a":[1]}}]})"),
+      {Reply::json(403,
+                   R"({"errors":[{"code":"DENIED","message":"no access","detail":{"a":[1]}}]})"),
        R"(registry returned HTTP status 403 Forbidden: DENIED: no access ({"a":[1]}))"},
       {Reply::json(401, R"({"errors":[{"code":"A"},{"code":"B","detail":"x"}]})"),
        R"(registry returned HTTP status 401 Unauthorized: A; B ("x"))"},
       {Reply::text(500, "boom"), "server returned HTTP status 500 Internal Server Error: boom"},
-      {Reply::json(599, R"({"errors":[]})"), R"(server returned HTTP status 599 <unknown status code>: {"errors":[]})"},
+      {Reply::json(599, R"({"errors":[]})"),
+       R"(server returned HTTP status 599 <unknown status code>: {"errors":[]})"},
       {Reply::json(502, R"({"errors":[{"message":"no code"}]})"),
        R"(server returned HTTP status 502 Bad Gateway: {"errors":[{"message":"no code"}]})"},
       // Decoded by its charset, bad bytes replaced, a byte-order mark kept.
-      {Reply{.status = 500, .headers = {{"Content-Type", "text/plain; charset=iso-8859-1"}}, .body = "caf\xE9"},
+      {Reply{.status = 500,
+             .headers = {{"Content-Type", "text/plain; charset=iso-8859-1"}},
+             .body = "caf\xE9"},
        "server returned HTTP status 500 Internal Server Error: caf\xC3\xA9"},
       {Reply{.status = 500, .headers = {}, .body = "\xEF\xBB\xBFok\xFF"},
        "server returned HTTP status 500 Internal Server Error: \xEF\xBB\xBFok\xEF\xBF\xBD"},
@@ -252,23 +272,28 @@ TEST(ZotClient, TokenServerFailuresCarryTheirDocumentOrBody) {
     FakeServer server;
     server.enqueue("GET", "/token", c.reply);
     ZotClient client(server.base_url(), Anonymous{});
-    const auto display = ferry_test::display_of<Error>(
-        [&] { client.fetch_challenge_token({server.url("/token"), std::nullopt, std::nullopt}); });
+    const auto display = ferry_test::display_of<Error>([&] {
+      client.fetch_challenge_token({server.url("/token"), std::nullopt, std::nullopt});
+    });
     EXPECT_EQ(display.substr(0, c.display.size()), c.display);
   }
 }
 
 TEST(ZotClient, ErrorsShowTheirVariantInTheDebugForm) {
   FakeServer server;
-  server.enqueue("GET", "/token", Reply::json(403, R"({"errors":[{"code":"DENIED","message":"m"}]})"));
+  server.enqueue(
+      "GET", "/token", Reply::json(403, R"({"errors":[{"code":"DENIED","message":"m"}]})"));
   ZotClient client(server.base_url(), Anonymous{});
-  EXPECT_EQ(ferry_test::debug_of<Error>(
-                [&] { client.fetch_challenge_token({server.url("/token"), std::nullopt, std::nullopt}); }),
-            R"(Registry { status: 403, errors: RegistryErrorResponse { errors: [RegistryErrorInfo { code: "DENIED", message: Some("m"), detail: None }] } })");
+  EXPECT_EQ(
+      ferry_test::debug_of<Error>([&] {
+        client.fetch_challenge_token({server.url("/token"), std::nullopt, std::nullopt});
+      }),
+      R"(Registry { status: 403, errors: RegistryErrorResponse { errors: [RegistryErrorInfo { code: "DENIED", message: Some("m"), detail: None }] } })");
   EXPECT_EQ(ferry_test::debug_of<Error>([] { validate_repository_name("A"); }),
             R"(InvalidRepositoryName("A"))");
-  const auto bad_realm = ferry_test::caught<Error>(
-      [&] { client.fetch_challenge_token({"not a url", std::nullopt, std::nullopt}); });
+  const auto bad_realm = ferry_test::caught<Error>([&] {
+    client.fetch_challenge_token({"not a url", std::nullopt, std::nullopt});
+  });
   ASSERT_TRUE(bad_realm);
   EXPECT_EQ(bad_realm->kind(), Error::Kind::Http);
   ASSERT_NE(bad_realm->cause(), nullptr);
@@ -276,7 +301,8 @@ TEST(ZotClient, ErrorsShowTheirVariantInTheDebugForm) {
 
 TEST(ZotClient, ATokenRequestThatFailsEndsExecute) {
   FakeServer server;
-  server.enqueue("GET", "/v2/x", Reply::json(401, "{}").header("WWW-Authenticate", challenge_for(server)));
+  server.enqueue(
+      "GET", "/v2/x", Reply::json(401, "{}").header("WWW-Authenticate", challenge_for(server)));
   server.enqueue("GET", "/token", Reply::json(200, "{}"));
   ZotClient client(server.base_url(), Anonymous{});
   const std::string url = client.url("/v2/x").href();

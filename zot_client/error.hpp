@@ -60,9 +60,7 @@ struct GraphQlLocation {
 // One step of a GraphQL error's path: a field name or a list index.
 struct GraphQlPathSegment : std::variant<std::string, std::int32_t> {
   using variant::variant;
-  static constexpr auto json_untagged() {
-    return json::untagged("PathFragment", "Key", "Index");
-  }
+  static constexpr auto json_untagged() { return json::untagged("PathFragment", "Key", "Index"); }
 };
 
 // One entry of a GraphQL reply's "errors".
@@ -111,10 +109,10 @@ struct NoTokenInResponse {};
 // `Url` and `Json` embed and keep the lower error as their cause.
 class Error : public platform::Error {
 public:
-  using Payload = std::variant<platform::http::Error, platform::url::ParseError,
-                               platform::json::Error, Registry, UnexpectedStatus, GraphQl,
-                               GraphQlNoData, InvalidRepositoryName, InvalidAuthChallenge,
-                               NoTokenInResponse>;
+  using Payload =
+      std::variant<platform::http::Error, platform::url::ParseError, platform::json::Error,
+                   Registry, UnexpectedStatus, GraphQl, GraphQlNoData, InvalidRepositoryName,
+                   InvalidAuthChallenge, NoTokenInResponse>;
   enum class Kind {
     Http,
     Url,

@@ -1,0 +1,273 @@
+#include "tests/support/expect_error/expect_error.hpp"
+#include "tests/support/fake_server/fake_server.hpp"
+#include "zot_client/search/query_document.hpp"
+#include "zot_client/search/search.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zot_client::search {
+namespace {
+
+using client::Anonymous;
+using client::ZotClient;
+using error::Error;
+using ferry_test::FakeServer;
+using ferry_test::Reply;
+namespace json = platform::json;
+
+std::string escaped_document() {
+  json::Writer w;
+  w.string(k_query_document);
+  return w.take();
+}
+
+TEST(Search, SendsVariablesTheWholeDocumentAndTheOperationName) {
+  FakeServer server;
+  server.enqueue("POST",
+                 "/prefix/v2/_zot/ext/search",
+                 Reply::json(200, R"({"data":{"ImageList":{"Results":[]}}})"));
+  ZotClient client(server.url("/prefix/"), Anonymous{});
+  const auto page = fetch_image_page(client, "team/app", 100, 0);
+  EXPECT_TRUE(page.items.empty());
+  const auto request = server.requests().at(0);
+  EXPECT_EQ(request.header("content-type"), "application/json");
+  EXPECT_EQ(
+      request.body,
+      R"({"variables":{"repo":"team/app","requestedPage":{"limit":100,"offset":0,"sortBy":null}},"query":)" +
+          escaped_document() + R"(,"operationName":"ImageList"})");
+
+  generated::cve_list_for_image::Variables variables;
+  variables.image = "team/app:1.2";
+  EXPECT_EQ(
+      json::write_text(variables),
+      R"({"image":"team/app:1.2","requestedPage":null,"searchedCVE":null,"excludedCVE":null,"severity":null})");
+  generated::PageInput input;
+  input.sort_by = generated::SortCriteria::other("NEWEST");
+  EXPECT_EQ(json::write_text(input), R"({"limit":null,"offset":null,"sortBy":"NEWEST"})");
+}
+
+TEST(Search, TheDocumentAsksOnlyForFieldsEveryRegistryKnows) {
+  EXPECT_EQ(k_query_document.find("LastPullTimestamp"), std::string_view::npos);
+  EXPECT_EQ(k_query_document.find("PushTimestamp"), std::string_view::npos);
+  EXPECT_EQ(k_query_document.find("PushedBy"), std::string_view::npos);
+  EXPECT_EQ(k_query_document.find("TaggedTimestamp"), std::string_view::npos);
+  EXPECT_NE(
+      k_query_document.find("query CVEListForImage($image: String!, $requestedPage: PageInput, "
+                            "$searchedCVE: String, $excludedCVE: String, $severity: String) {\n"
+                            "  CVEListForImage(image: $image, requestedPage: $requestedPage, "
+                            "searchedCVE: $searchedCVE, excludedCVE: $excludedCVE, severity: "
+                            "$severity) {"),
+      std::string_view::npos);
+  std::size_t fragments = 0;
+  std::size_t queries = 0;
+  for (std::size_t at = 0; (at = k_query_document.find('\n', at)) != std::string_view::npos; ++at) {
+    fragments += k_query_document.substr(at + 1, 9) == "fragment " ? 1 : 0;
+    queries += k_query_document.substr(at + 1, 6) == "query " ? 1 : 0;
+  }
+  EXPECT_EQ(fragments + (k_query_document.starts_with("fragment ") ? 1 : 0), 10U);
+  EXPECT_EQ(queries, 15U);
+}
+
+TEST(Search, TurnsTheReplyIntoDataOrAnError) {
+  struct Case {
+    std::string_view name;
+    Reply reply;
+    std::string outcome;
+  };
+  const std::string one_image =
+      R"({"data":{"ImageList":{"Results":[{"RepoName":"a","Tag":"1","Unknown":[1]}]}},"extensions":{"x":1}})";
+  const Case cases[] = {
+      {"data", Reply::json(200, one_image), "1 images"},
+      {"data with a status outside 2xx", Reply::json(500, one_image), "1 images"},
+      {"null data, empty errors",
+       Reply::json(200, R"({"data":null,"errors":[]})"),
+       "GraphQL response contained no data"},
+      {"empty object", Reply::json(200, "{}"), "GraphQL response contained no data"},
+      {"data and an error",
+       Reply::json(
+           200,
+           R"({"data":{"ImageList":{"Results":[]}},"errors":[{"message":"m","path":["ImageList",3,"Tag"],"locations":[{"line":2,"column":5},{"line":9,"column":9}]}]})"),
+       "GraphQL errors: ImageList/3/Tag:2:5: m"},
+      {"two errors on 500",
+       Reply::json(500, R"({"errors":[{"message":"a"},{"message":"b","path":[]}]})"),
+       "GraphQL errors: <query>:0:0: a; :0:0: b"},
+      {"a registry error document on 401",
+       Reply::json(401, R"({"errors":[{"code":"UNAUTHORIZED","message":"auth required"}]})"),
+       "GraphQL errors: <query>:0:0: auth required"},
+      {"not JSON on 500",
+       Reply::text(500, "oops\xFF"),
+       "server returned HTTP status 500 Internal Server Error: oops\xEF\xBF\xBD"},
+      {"not JSON on 200",
+       Reply::text(200, "oops"),
+       "JSON error: expected value at line 1 column 1"},
+      {"error without message on 200",
+       Reply::json(200, R"({"errors":[{"code":"X"}]})"),
+       "JSON error: missing field `message`"},
+      {"error without message on 502",
+       Reply::json(502, R"({"errors":[{"code":"X"}]})"),
+       R"(server returned HTTP status 502 Bad Gateway: {"errors":[{"code":"X"}]})"},
+      {"size as a number",
+       Reply::json(200, R"({"data":{"ImageList":{"Results":[{"Size":5}]}}})"),
+       "JSON error: invalid type"},
+      {"referrer size as text",
+       Reply::json(
+           200,
+           R"({"data":{"ImageList":{"Results":[{"Referrers":[{"Size":"5","Annotations":[]}]}]}}})"),
+       "JSON error: invalid type"},
+      {"null among the results",
+       Reply::json(200, R"({"data":{"ImageList":{"Results":[null]}}})"),
+       "JSON error: invalid type: null"},
+      {"no results",
+       Reply::json(200, R"({"data":{"ImageList":{}}})"),
+       "JSON error: missing field `Results`"},
+      {"page without item count",
+       Reply::json(200, R"({"data":{"ImageList":{"Page":{"TotalCount":1},"Results":[]}}})"),
+       "JSON error: missing field `ItemCount`"},
+      {"a repeated key",
+       Reply::json(200, R"({"data":{"ImageList":{"Results":[{"Tag":"1","Tag":"2"}]}}})"),
+       "JSON error: duplicate field `Tag`"},
+      {"null manifests entry kept",
+       Reply::json(200,
+                   R"({"data":{"ImageList":{"Results":[{"Manifests":[null,{"Digest":"d"}]}]}}})"),
+       "1 images"},
+      {"an image in array form",
+       Reply::json(200, R"({"data":{"ImageList":{"Results":[["a","1"]]}}})"),
+       "JSON error: invalid length 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServer server;
+    server.enqueue("POST", "/v2/_zot/ext/search", c.reply);
+    ZotClient client(server.base_url(), Anonymous{});
+    std::string outcome;
+    try {
+      outcome = std::to_string(fetch_image_page(client, "a", 100, 0).items.size()) + " images";
+    } catch (const Error& e) {
+      outcome = e.display();
+    }
+    EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << outcome;
+  }
+}
+
+struct FakePages {
+  std::vector<Page<int>> pages;
+  std::vector<std::pair<std::int64_t, std::int64_t>> asked;
+  std::size_t fail_at = SIZE_MAX;
+
+  Page<int> operator()(std::int64_t limit, std::int64_t offset) {
+    asked.emplace_back(limit, offset);
+    if (asked.size() - 1 == fail_at) {
+      throw Error(error::GraphQlNoData{});
+    }
+    return asked.size() <= pages.size() ? pages[asked.size() - 1] : Page<int>{};
+  }
+};
+
+Page<int> page_of(int first, int count, std::optional<std::int64_t> total, std::int64_t nulls = 0) {
+  Page<int> page;
+  for (int i = 0; i < count; ++i) {
+    page.items.push_back(first + i);
+  }
+  page.total = total;
+  page.received = count + nulls;
+  return page;
+}
+
+TEST(FetchAllPages, MovesTheOffsetByWhatEachPageHeld) {
+  struct Case {
+    std::string_view name;
+    std::vector<Page<int>> pages;
+    std::vector<std::int64_t> offsets;
+    std::size_t items;
+  };
+  const Case cases[] = {
+      {"total 250",
+       {page_of(0, 100, 250), page_of(100, 100, 250), page_of(200, 50, 250)},
+       {0, 100, 200},
+       250},
+      {"no total, 200 items",
+       {page_of(0, 100, {}), page_of(100, 100, {}), page_of(0, 0, {})},
+       {0, 100, 200},
+       200},
+      {"no total, short first page", {page_of(0, 99, {})}, {0}, 99},
+      {"total 0 with items", {page_of(0, 5, 0)}, {0}, 5},
+      {"empty first page", {page_of(0, 0, 500)}, {0}, 0},
+      {"more than asked", {page_of(0, 150, 300), page_of(150, 150, 300)}, {0, 150}, 300},
+      // Null entries move the offset: nothing fetched twice, and a page full of entries goes on.
+      {"nulls with a total", {page_of(0, 98, 200, 2), page_of(100, 100, 200)}, {0, 100}, 198},
+      {"nulls without a total", {page_of(0, 99, {}, 1), page_of(100, 3, {})}, {0, 100}, 102},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePages fake{c.pages, {}};
+    const auto items = fetch_all_pages<int>(100, std::ref(fake));
+    EXPECT_EQ(items.size(), c.items);
+    std::vector<std::int64_t> offsets;
+    for (const auto& [limit, offset] : fake.asked) {
+      EXPECT_EQ(limit, 100);
+      offsets.push_back(offset);
+    }
+    EXPECT_EQ(offsets, c.offsets);
+  }
+}
+
+TEST(FetchAllPages, AFailingPageDropsEverything) {
+  FakePages fake{{page_of(0, 100, 300)}, {}, 1};
+  FERRY_EXPECT_THROW_MSG(
+      fetch_all_pages<int>(100, std::ref(fake)), Error, "GraphQL response contained no data");
+  EXPECT_EQ(fake.asked.size(), 2U);
+}
+
+TEST(FetchAllPages, TheOffsetSaturates) {
+  FakePages fake{{page_of(0, 3, {})}, {}};
+  fake.pages[0].received = INT64_MAX;
+  EXPECT_EQ(fetch_all_pages<int>(INT64_MAX, std::ref(fake)).size(), 3U);
+}
+
+TEST(CvePage, NullEntriesGiveNoItemButCountAsReceived) {
+  struct Case {
+    std::string_view body;
+    std::size_t items;
+    std::int64_t received;
+    std::optional<std::int64_t> total;
+  };
+  const Case cases[] = {
+      {R"({"data":{"CVEListForImage":{}}})", 0, 0, std::nullopt},
+      {R"({"data":{"CVEListForImage":{"CVEList":null}}})", 0, 0, std::nullopt},
+      {R"({"data":{"CVEListForImage":{"CVEList":[null,{"Id":"CVE-1","id":"x"}],"Page":{"TotalCount":7,"ItemCount":2}}}})",
+       1,
+       2,
+       7},
+      {R"({"data":{"CVEListForImage":{"CVEList":[{"Title":"no id","PackageList":[null,{"Name":"p"}]}]}}})",
+       1,
+       1,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    FakeServer server;
+    server.enqueue("POST", "/v2/_zot/ext/search", Reply::json(200, std::string(c.body)));
+    ZotClient client(server.base_url(), Anonymous{});
+    const auto page = fetch_cve_page(client, "team/app:1", 100, 200);
+    EXPECT_EQ(page.items.size(), c.items);
+    EXPECT_EQ(page.received, c.received);
+    EXPECT_EQ(page.total, c.total);
+    EXPECT_NE(
+        server.requests().at(0).body.find(
+            R"({"variables":{"image":"team/app:1","requestedPage":{"limit":100,"offset":200,"sortBy":null},"searchedCVE":null,"excludedCVE":null,"severity":null},)"),
+        std::string::npos);
+  }
+  FakeServer server;
+  server.enqueue("POST",
+                 "/v2/_zot/ext/search",
+                 Reply::json(200, R"({"data":{"CVEListForImage":{"CVEList":[{"Severity":3}]}}})"));
+  ZotClient client(server.base_url(), Anonymous{});
+  const auto e = ferry_test::caught<Error>([&] { fetch_cve_page(client, "a:1", 100, 0); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind(), Error::Kind::Json);
+  EXPECT_NE(e->display().find("invalid type: integer `3`, expected a string"), std::string::npos)
+      << e->display();
+}
+
+} // namespace
+} // namespace zot_client::search

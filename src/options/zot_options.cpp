@@ -4,6 +4,44 @@ namespace ferrycat::options {
 
 using platform::cli::Arg;
 
+std::string_view as_str(Severity severity) {
+  switch (severity) {
+  case Severity::Unknown:
+    return "UNKNOWN";
+  case Severity::Low:
+    return "LOW";
+  case Severity::Medium:
+    return "MEDIUM";
+  case Severity::High:
+    return "HIGH";
+  case Severity::Critical:
+    return "CRITICAL";
+  }
+  return "UNKNOWN";
+}
+
+std::string_view abbreviation(Severity severity) {
+  return as_str(severity).substr(0, 1);
+}
+
+Severity severity_from_zot(std::optional<std::string_view> severity) {
+  if (!severity) {
+    return Severity::Unknown;
+  }
+  std::string upper(*severity);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  for (const auto known : {Severity::Low, Severity::Medium, Severity::High, Severity::Critical}) {
+    if (upper == as_str(known)) {
+      return known;
+    }
+  }
+  return Severity::Unknown;
+}
+
 platform::cli::Command ZotOptions::augment_args(platform::cli::Command command) {
   command.group({.id = "ZotOptions", .members = {"repository", "tag_regex", "min_severity"}});
   command

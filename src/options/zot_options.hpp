@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ferrycat::options {
 
@@ -22,6 +23,14 @@ inline constexpr std::array<EnumValue<Severity>, 5> k_severities = {{
     {Severity::High, "High", "high", "high severity"},
     {Severity::Critical, "Critical", "critical", "critical severity"},
 }};
+
+// The display text: "UNKNOWN", "LOW", "MEDIUM", "HIGH", "CRITICAL".
+std::string_view as_str(Severity severity);
+// The one-letter abbreviation: "U", "L", "M", "H", "C".
+std::string_view abbreviation(Severity severity);
+// The registry's severity text on the scale: ASCII letters upper-cased, then LOW, MEDIUM, HIGH
+// and CRITICAL as whole texts; anything else (absent and empty included) is Unknown.
+Severity severity_from_zot(std::optional<std::string_view> severity);
 
 // The options of "zot".
 struct ZotOptions {

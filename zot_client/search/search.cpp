@@ -51,9 +51,10 @@ generated::PageInput page_input(std::int64_t limit, std::int64_t offset) {
 }
 } // namespace
 
-Page<generated::image_list::ImageSummaryFields>
-fetch_image_page(client::ZotClient& client, const std::string& repo, std::int64_t limit,
-                 std::int64_t offset) {
+Page<generated::image_list::ImageSummaryFields> fetch_image_page(client::ZotClient& client,
+                                                                 const std::string& repo,
+                                                                 std::int64_t limit,
+                                                                 std::int64_t offset) {
   generated::image_list::Variables variables;
   variables.repo = repo;
   variables.requested_page = page_input(limit, offset);
@@ -67,9 +68,10 @@ fetch_image_page(client::ZotClient& client, const std::string& repo, std::int64_
   return page;
 }
 
-Page<generated::cve_list_for_image::CVEFields>
-fetch_cve_page(client::ZotClient& client, const std::string& image, std::int64_t limit,
-               std::int64_t offset) {
+Page<generated::cve_list_for_image::CVEFields> fetch_cve_page(client::ZotClient& client,
+                                                              const std::string& image,
+                                                              std::int64_t limit,
+                                                              std::int64_t offset) {
   generated::cve_list_for_image::Variables variables;
   variables.image = image;
   variables.requested_page = page_input(limit, offset);

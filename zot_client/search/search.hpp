@@ -49,7 +49,8 @@ platform::http::Response post_search(client::ZotClient& client, const std::strin
 // data; throws `error::Error` (Url, Json, GraphQl, GraphQlNoData, UnexpectedStatus, or what
 // `execute` throws).
 template <class Op>
-typename Op::ResponseData search(client::ZotClient& client, const typename Op::Variables& variables) {
+typename Op::ResponseData search(client::ZotClient& client,
+                                 const typename Op::Variables& variables) {
   std::string body;
   try {
     body = request_body(Op::k_operation_name, platform::json::write_text(variables));
@@ -84,7 +85,8 @@ template <class T> struct Page {
 // Calls `fetch(page_size, offset)` until the offset reaches the reported total (or, without
 // one, a page holds fewer than `page_size` elements, or none). Returns every item in order;
 // the first error of `fetch` ends it.
-template <class T, class Fetch> std::vector<T> fetch_all_pages(std::int64_t page_size, Fetch&& fetch) {
+template <class T, class Fetch>
+std::vector<T> fetch_all_pages(std::int64_t page_size, Fetch&& fetch) {
   std::vector<T> result;
   std::int64_t offset = 0;
   while (true) {
@@ -104,14 +106,16 @@ template <class T, class Fetch> std::vector<T> fetch_all_pages(std::int64_t page
 }
 
 // One ImageList page of `repo`.
-Page<generated::image_list::ImageSummaryFields>
-fetch_image_page(client::ZotClient& client, const std::string& repo, std::int64_t limit,
-                 std::int64_t offset);
+Page<generated::image_list::ImageSummaryFields> fetch_image_page(client::ZotClient& client,
+                                                                 const std::string& repo,
+                                                                 std::int64_t limit,
+                                                                 std::int64_t offset);
 
 // One CVEListForImage page of `image` ("repo:tag"); null entries give no item but count as
 // received.
-Page<generated::cve_list_for_image::CVEFields>
-fetch_cve_page(client::ZotClient& client, const std::string& image, std::int64_t limit,
-               std::int64_t offset);
+Page<generated::cve_list_for_image::CVEFields> fetch_cve_page(client::ZotClient& client,
+                                                              const std::string& image,
+                                                              std::int64_t limit,
+                                                              std::int64_t offset);
 
 } // namespace zot_client::search

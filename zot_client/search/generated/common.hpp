@@ -43,12 +43,11 @@ struct PageInput {
   std::optional<SortCriteria> sort_by;
 
   static constexpr auto json_record() {
-    return json::record("PageInput",
-                        json::optional("limit", &PageInput::limit).written_when_absent(),
-                        json::optional("offset", &PageInput::offset).written_when_absent(),
-                        json::optional("sortBy", &PageInput::sort_by)
-                            .named("sort_by")
-                            .written_when_absent());
+    return json::record(
+        "PageInput",
+        json::optional("limit", &PageInput::limit).written_when_absent(),
+        json::optional("offset", &PageInput::offset).written_when_absent(),
+        json::optional("sortBy", &PageInput::sort_by).named("sort_by").written_when_absent());
   }
 };
 
@@ -57,9 +56,10 @@ struct PageInfoFields {
   std::int64_t item_count = 0;
 
   static constexpr auto json_record() {
-    return json::record("PageInfoFields",
-                        json::field("TotalCount", &PageInfoFields::total_count).named("total_count"),
-                        json::field("ItemCount", &PageInfoFields::item_count).named("item_count"));
+    return json::record(
+        "PageInfoFields",
+        json::field("TotalCount", &PageInfoFields::total_count).named("total_count"),
+        json::field("ItemCount", &PageInfoFields::item_count).named("item_count"));
   }
 };
 
@@ -74,14 +74,15 @@ struct VulnerabilitySummaryFields {
 
   static constexpr auto json_record() {
     using V = VulnerabilitySummaryFields;
-    return json::record("VulnerabilitySummaryFields",
-                        json::optional("MaxSeverity", &V::max_severity).named("max_severity"),
-                        json::optional("Count", &V::count).named("count"),
-                        json::optional("UnknownCount", &V::unknown_count).named("unknown_count"),
-                        json::optional("LowCount", &V::low_count).named("low_count"),
-                        json::optional("MediumCount", &V::medium_count).named("medium_count"),
-                        json::optional("HighCount", &V::high_count).named("high_count"),
-                        json::optional("CriticalCount", &V::critical_count).named("critical_count"));
+    return json::record(
+        "VulnerabilitySummaryFields",
+        json::optional("MaxSeverity", &V::max_severity).named("max_severity"),
+        json::optional("Count", &V::count).named("count"),
+        json::optional("UnknownCount", &V::unknown_count).named("unknown_count"),
+        json::optional("LowCount", &V::low_count).named("low_count"),
+        json::optional("MediumCount", &V::medium_count).named("medium_count"),
+        json::optional("HighCount", &V::high_count).named("high_count"),
+        json::optional("CriticalCount", &V::critical_count).named("critical_count"));
   }
 };
 

@@ -23,15 +23,18 @@ struct Variables {
   std::optional<std::string> severity;
 
   static constexpr auto json_record() {
-    return json::record(
-        "Variables",
-        json::field("image", &Variables::image),
-        json::optional("requestedPage", &Variables::requested_page)
-            .named("requested_page")
-            .written_when_absent(),
-        json::optional("searchedCVE", &Variables::searched_cve).named("searched_cve").written_when_absent(),
-        json::optional("excludedCVE", &Variables::excluded_cve).named("excluded_cve").written_when_absent(),
-        json::optional("severity", &Variables::severity).written_when_absent());
+    return json::record("Variables",
+                        json::field("image", &Variables::image),
+                        json::optional("requestedPage", &Variables::requested_page)
+                            .named("requested_page")
+                            .written_when_absent(),
+                        json::optional("searchedCVE", &Variables::searched_cve)
+                            .named("searched_cve")
+                            .written_when_absent(),
+                        json::optional("excludedCVE", &Variables::excluded_cve)
+                            .named("excluded_cve")
+                            .written_when_absent(),
+                        json::optional("severity", &Variables::severity).written_when_absent());
   }
 };
 
@@ -61,13 +64,14 @@ struct CVEFields {
   std::optional<std::vector<std::optional<CveFieldsPackageList>>> package_list;
 
   static constexpr auto json_record() {
-    return json::record("CVEFields",
-                        json::optional("Id", &CVEFields::id).named("id"),
-                        json::optional("Title", &CVEFields::title).named("title"),
-                        json::optional("Description", &CVEFields::description).named("description"),
-                        json::optional("Reference", &CVEFields::reference).named("reference"),
-                        json::optional("Severity", &CVEFields::severity).named("severity"),
-                        json::optional("PackageList", &CVEFields::package_list).named("package_list"));
+    return json::record(
+        "CVEFields",
+        json::optional("Id", &CVEFields::id).named("id"),
+        json::optional("Title", &CVEFields::title).named("title"),
+        json::optional("Description", &CVEFields::description).named("description"),
+        json::optional("Reference", &CVEFields::reference).named("reference"),
+        json::optional("Severity", &CVEFields::severity).named("severity"),
+        json::optional("PackageList", &CVEFields::package_list).named("package_list"));
   }
 };
 
@@ -91,9 +95,9 @@ struct ResponseData {
   CveListForImageCveListForImage cve_list_for_image;
 
   static constexpr auto json_record() {
-    return json::record(
-        "ResponseData",
-        json::field("CVEListForImage", &ResponseData::cve_list_for_image).named("cve_list_for_image"));
+    return json::record("ResponseData",
+                        json::field("CVEListForImage", &ResponseData::cve_list_for_image)
+                            .named("cve_list_for_image"));
   }
 };
 

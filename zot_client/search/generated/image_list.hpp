@@ -142,20 +142,21 @@ struct ManifestSummaryFields {
 
   static constexpr auto json_record() {
     using M = ManifestSummaryFields;
-    return json::record("ManifestSummaryFields",
-                        json::optional("Digest", &M::digest).named("digest"),
-                        json::optional("ConfigDigest", &M::config_digest).named("config_digest"),
-                        json::optional("LastUpdated", &M::last_updated).named("last_updated"),
-                        json::optional("Size", &M::size).named("size"),
-                        json::optional("IsSigned", &M::is_signed).named("is_signed"),
-                        json::optional("SignatureInfo", &M::signature_info).named("signature_info"),
-                        json::optional("Platform", &M::platform).named("platform"),
-                        json::optional("DownloadCount", &M::download_count).named("download_count"),
-                        json::optional("Layers", &M::layers).named("layers"),
-                        json::optional("History", &M::history).named("history"),
-                        json::optional("Vulnerabilities", &M::vulnerabilities).named("vulnerabilities"),
-                        json::optional("Referrers", &M::referrers).named("referrers"),
-                        json::optional("ArtifactType", &M::artifact_type).named("artifact_type"));
+    return json::record(
+        "ManifestSummaryFields",
+        json::optional("Digest", &M::digest).named("digest"),
+        json::optional("ConfigDigest", &M::config_digest).named("config_digest"),
+        json::optional("LastUpdated", &M::last_updated).named("last_updated"),
+        json::optional("Size", &M::size).named("size"),
+        json::optional("IsSigned", &M::is_signed).named("is_signed"),
+        json::optional("SignatureInfo", &M::signature_info).named("signature_info"),
+        json::optional("Platform", &M::platform).named("platform"),
+        json::optional("DownloadCount", &M::download_count).named("download_count"),
+        json::optional("Layers", &M::layers).named("layers"),
+        json::optional("History", &M::history).named("history"),
+        json::optional("Vulnerabilities", &M::vulnerabilities).named("vulnerabilities"),
+        json::optional("Referrers", &M::referrers).named("referrers"),
+        json::optional("ArtifactType", &M::artifact_type).named("artifact_type"));
   }
 };
 

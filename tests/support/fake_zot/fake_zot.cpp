@@ -1,0 +1,177 @@
+#include "tests/support/fake_zot/fake_zot.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace ferry_test {
+
+namespace {
+
+std::string basic_header(const std::string& user, const std::string& password) {
+  static constexpr char k_alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::string in = user + ":" + password;
+  std::string out = "Basic ";
+  std::size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    const unsigned n = (static_cast<unsigned char>(in[i]) << 16U) |
+                       (static_cast<unsigned char>(in[i + 1]) << 8U) |
+                       static_cast<unsigned char>(in[i + 2]);
+    out += k_alphabet[(n >> 18U) & 63U];
+    out += k_alphabet[(n >> 12U) & 63U];
+    out += k_alphabet[(n >> 6U) & 63U];
+    out += k_alphabet[n & 63U];
+  }
+  if (i + 1 == in.size()) {
+    const unsigned n = static_cast<unsigned char>(in[i]) << 16U;
+    out += k_alphabet[(n >> 18U) & 63U];
+    out += k_alphabet[(n >> 12U) & 63U];
+    out += "==";
+  } else if (i + 2 == in.size()) {
+    const unsigned n =
+        (static_cast<unsigned char>(in[i]) << 16U) | (static_cast<unsigned char>(in[i + 1]) << 8U);
+    out += k_alphabet[(n >> 18U) & 63U];
+    out += k_alphabet[(n >> 12U) & 63U];
+    out += k_alphabet[(n >> 6U) & 63U];
+    out += '=';
+  }
+  return out;
+}
+
+nlohmann::json page_info(std::size_t total, std::size_t items) {
+  return {{"TotalCount", total}, {"ItemCount", items}};
+}
+
+} // namespace
+
+FakeZot::FakeZot() {
+  m_server.route(
+      "POST", "/v2/_zot/ext/search", [this](const RecordedRequest& r) { return search(r); });
+  m_server.route("GET", "/token", [this](const RecordedRequest& r) { return token(r); });
+}
+
+void FakeZot::add_image(FakeZotImage image) {
+  const std::lock_guard lock(m_mutex);
+  m_images.push_back(std::move(image));
+}
+
+void FakeZot::set_cves(const std::string& image, std::vector<std::string> entries) {
+  const std::lock_guard lock(m_mutex);
+  m_cves[image] = std::move(entries);
+}
+
+void FakeZot::report_totals(bool on) {
+  const std::lock_guard lock(m_mutex);
+  m_totals = on;
+}
+
+void FakeZot::require_basic(std::string user, std::string password) {
+  const std::lock_guard lock(m_mutex);
+  m_auth = Auth::Basic;
+  m_user = std::move(user);
+  m_password = std::move(password);
+}
+
+void FakeZot::require_bearer(std::string user, std::string password, std::string token) {
+  const std::lock_guard lock(m_mutex);
+  m_auth = Auth::Bearer;
+  m_user = std::move(user);
+  m_password = std::move(password);
+  m_token = std::move(token);
+}
+
+std::vector<std::string> FakeZot::search_bodies() const {
+  std::vector<std::string> bodies;
+  for (const auto& request : m_server.requests()) {
+    if (request.method == "POST" && request.path() == "/v2/_zot/ext/search") {
+      bodies.push_back(request.body);
+    }
+  }
+  return bodies;
+}
+
+std::vector<RecordedRequest> FakeZot::token_requests() const {
+  std::vector<RecordedRequest> found;
+  for (const auto& request : m_server.requests()) {
+    if (request.path() == "/token") {
+      found.push_back(request);
+    }
+  }
+  return found;
+}
+
+std::optional<Reply> FakeZot::refuse(const RecordedRequest& request) const {
+  const auto authorization = request.header("authorization");
+  if (m_auth == Auth::Basic && authorization != basic_header(m_user, m_password)) {
+    return Reply::json(
+               401, R"({"errors":[{"code":"UNAUTHORIZED","message":"authentication required"}]})")
+        .header("WWW-Authenticate", R"(Basic realm="zot")");
+  }
+  if (m_auth == Auth::Bearer && authorization != "Bearer " + m_token) {
+    return Reply::json(
+               401, R"({"errors":[{"code":"UNAUTHORIZED","message":"authentication required"}]})")
+        .header("WWW-Authenticate",
+                "Bearer realm=\"" + token_url() + "\",service=\"zot\",scope=\"repository::pull\"");
+  }
+  return std::nullopt;
+}
+
+Reply FakeZot::token(const RecordedRequest& request) {
+  const std::lock_guard lock(m_mutex);
+  if (request.header("authorization") != basic_header(m_user, m_password)) {
+    return Reply::json(401, R"({"errors":[{"code":"UNAUTHORIZED","message":"bad credentials"}]})");
+  }
+  return Reply::json(200, nlohmann::json{{"token", m_token}}.dump());
+}
+
+Reply FakeZot::search(const RecordedRequest& request) {
+  const std::lock_guard lock(m_mutex);
+  if (auto refused = refuse(request)) {
+    return *refused;
+  }
+  const auto body = nlohmann::json::parse(request.body, nullptr, false);
+  if (body.is_discarded() || !body.contains("variables")) {
+    return Reply::json(422, R"({"errors":[{"message":"bad request"}]})");
+  }
+  const auto& variables = body["variables"];
+  const auto& page = variables["requestedPage"];
+  const auto limit = page.value("limit", std::size_t{100});
+  const auto offset = page.value("offset", std::size_t{0});
+  const std::string operation = body.value("operationName", "");
+  nlohmann::json data;
+  if (operation == "ImageList") {
+    nlohmann::json results = nlohmann::json::array();
+    for (std::size_t i = offset; i < m_images.size() && i < offset + limit; ++i) {
+      const auto& image = m_images[i];
+      nlohmann::json entry = {{"RepoName", image.repo}, {"Tag", image.tag}, {"IsSigned", false}};
+      entry["Digest"] = image.digest ? nlohmann::json(*image.digest) : nlohmann::json(nullptr);
+      entry["LastUpdated"] =
+          image.last_updated ? nlohmann::json(*image.last_updated) : nlohmann::json(nullptr);
+      results.push_back(entry);
+    }
+    nlohmann::json list = {{"Results", results}};
+    if (m_totals) {
+      list["Page"] = page_info(m_images.size(), results.size());
+    }
+    data = {{"ImageList", list}};
+  } else if (operation == "CVEListForImage") {
+    const auto found = m_cves.find(variables.value("image", ""));
+    const std::vector<std::string> none;
+    const auto& entries = found == m_cves.end() ? none : found->second;
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t i = offset; i < entries.size() && i < offset + limit; ++i) {
+      list.push_back(nlohmann::json::parse(entries[i]));
+    }
+    nlohmann::json cves = {{"Tag", "t"}, {"CVEList", list}};
+    if (m_totals) {
+      cves["Page"] = page_info(entries.size(), list.size());
+    }
+    data = {{"CVEListForImage", cves}};
+  } else {
+    return Reply::json(200, R"({"errors":[{"message":"unknown operation"}]})");
+  }
+  return Reply::json(200, nlohmann::json{{"data", data}}.dump());
+}
+
+} // namespace ferry_test

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "tests/support/fake_server/fake_server.hpp"
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A small zot registry on a FakeServer: the search extension answers ImageList and
+// CVEListForImage by the request's variables (repo, image, limit, offset), optionally behind
+// Basic authorization or a bearer challenge with its own token server, and records every
+// request.
+//
+//   ferry_test::FakeZot zot;
+//   zot.add_image({"team/app", "latest", "sha256:aa", "2024-05-01T10:00:00Z"});
+//   zot.set_cves("team/app:latest", {R"({"Id":"CVE-2024-1","Severity":"HIGH"})", "null"});
+//   zot.require_bearer("user", "pw", "tok");
+//   run_ferrycat(..., {.env = {{"ZOT_API_URL", zot.base_url()}, ...}});
+//   zot.search_requests();   // the POST bodies in order
+namespace ferry_test {
+
+struct FakeZotImage {
+  std::string repo;
+  std::string tag;
+  std::optional<std::string> digest;
+  std::optional<std::string> last_updated;
+};
+
+class FakeZot {
+public:
+  enum class Auth { Anonymous, Basic, Bearer };
+
+  FakeZot();
+  FakeZot(const FakeZot&) = delete;
+  FakeZot& operator=(const FakeZot&) = delete;
+
+  FakeServer& server() { return m_server; }
+  // "http://127.0.0.1:PORT/".
+  std::string base_url() const { return m_server.base_url(); }
+  // The realm of the bearer challenge.
+  std::string token_url() const { return m_server.url("/token"); }
+
+  // Appends an image to the ImageList results (every repository shares one list, as a
+  // registry that answers with other repositories' images would).
+  void add_image(FakeZotImage image);
+  // The CVE list of "repo:tag" as raw JSON elements ("null" allowed).
+  void set_cves(const std::string& image, std::vector<std::string> entries);
+  // Whether pages carry "Page" with "TotalCount" (default true).
+  void report_totals(bool on);
+  // The registry wants Basic `user`/`password`; others get 401 with a Basic challenge.
+  void require_basic(std::string user, std::string password);
+  // The registry wants "Bearer `token`" and challenges anything else; the token server at
+  // `token_url()` hands out `token` for Basic `user`/`password` only.
+  void require_bearer(std::string user, std::string password, std::string token);
+
+  // Every request so far.
+  std::vector<RecordedRequest> requests() const { return m_server.requests(); }
+  // The POST bodies of the search extension, in order.
+  std::vector<std::string> search_bodies() const;
+  // The requests to the token server.
+  std::vector<RecordedRequest> token_requests() const;
+
+private:
+  Reply search(const RecordedRequest& request);
+  Reply token(const RecordedRequest& request);
+  std::optional<Reply> refuse(const RecordedRequest& request) const;
+
+  FakeServer m_server;
+  mutable std::mutex m_mutex;
+  std::vector<FakeZotImage> m_images;
+  std::map<std::string, std::vector<std::string>> m_cves;
+  bool m_totals = true;
+  Auth m_auth = Auth::Anonymous;
+  std::string m_user;
+  std::string m_password;
+  std::string m_token;
+};
+
+} // namespace ferry_test
