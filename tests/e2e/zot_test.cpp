@@ -1,0 +1,355 @@
+#include "tests/support/fake_redmine/fake_redmine.hpp"
+#include "tests/support/fake_zot/fake_zot.hpp"
+#include "tests/support/runner/runner.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ferry_test::FakeRedmine;
+using ferry_test::FakeZot;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+const std::string k_digest =
+    "sha256:4a6f0e1f7b2c9d8e3a5b6c7d8e9f0a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f";
+
+struct ZotRun {
+  FakeRedmine redmine;
+  FakeZot zot;
+  std::map<std::string, std::string> extra_env;
+
+  ferry_test::RunResult run(std::vector<std::string> zot_args, std::vector<std::string> top = {},
+                            std::string format = "markdown") {
+    std::vector<std::string> args = {"-p",
+                                     "web",
+                                     "-t",
+                                     "Bug",
+                                     "-s",
+                                     "CVE",
+                                     "--markup-format",
+                                     format,
+                                     "--prefix",
+                                     "Vorwort",
+                                     "--suffix",
+                                     "Nachwort"};
+    args.insert(args.end(), top.begin(), top.end());
+    args.emplace_back("zot");
+    args.insert(args.end(), zot_args.begin(), zot_args.end());
+    ferry_test::RunOptions options;
+    options.env = redmine.env();
+    options.env["ZOT_API_URL"] = zot.base_url();
+    for (const auto& [name, value] : extra_env) {
+      options.env[name] = value;
+    }
+    return ferry_test::run_ferrycat(args, options);
+  }
+};
+
+std::string cve(const std::string& id, const std::string& severity, const std::string& extra = "") {
+  return R"({"Id":")" + id + R"(","Severity":")" + severity + R"(")" + extra + "}";
+}
+
+// The images requested for their CVEs, in order.
+std::vector<std::string> cve_images(const FakeZot& zot) {
+  std::vector<std::string> images;
+  for (const auto& body : zot.search_bodies()) {
+    const auto at = body.find(R"({"variables":{"image":")");
+    if (at == 0) {
+      const auto begin = at + 23;
+      images.push_back(body.substr(begin, body.find('"', begin) - begin));
+    }
+  }
+  return images;
+}
+
+TEST(Zot, CreatesOneIssueWithTheReportByteForByte) {
+  ZotRun r;
+  r.zot.add_image({"team/app", "latest", k_digest, "2024-05-02T10:00:00Z"});
+  r.zot.add_image({"team/app", "1.2", k_digest, "2024-05-01T10:00:00Z"});
+  r.zot.add_image({"team/app", "1.1", "sha256:old", "2023-01-01T00:00:00Z"});
+  r.zot.add_image({"team/other", "latest", k_digest, std::nullopt});
+  const std::string long_title(90, 't');
+  r.zot.set_cves(
+      "team/app:1.2",
+      {cve("CVE-2024-0002",
+           "HIGH",
+           R"(,"Title":")" + long_title +
+               R"(","PackageList":[{"Name":"openssl","InstalledVersion":"3.0.1","FixedVersion":"3.0.2"},{"Name":"libssl","InstalledVersion":"3.0.1","FixedVersion":"3.0.2"},{"Name":"zlib","InstalledVersion":"1.2","FixedVersion":"Not Specified"}])"),
+       cve("GHSA-aaaa",
+           "critical",
+           R"(,"Reference":"https://github.com/advisories/GHSA-aaaa","Title":"a | b")"),
+       cve("CVE-2024-0001", "LOW"),
+       "null",
+       cve("CVE-2024-0003", "medium")});
+  r.extra_env["ZOT_FRONTEND_URL"] = "https://ui.example/";
+  const auto result = r.run({"--repository", "team/app", "--min-severity", "medium"});
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+
+  const std::string report =
+      "**Zot-Repository:** [team/app](https://ui.example/repo/team%2Fapp) · Mindestschwere: "
+      "MEDIUM\r\n"
+      "\r\n"
+      "### [`1.2`](https://ui.example/image/team%2Fapp/tag/1.2), "
+      "[`latest`](https://ui.example/image/team%2Fapp/tag/latest)"
+      " · `sha256:4a6f0e1f7b2c` · 2024-05-02\r\n"
+      "\r\n"
+      "C: 1 · H: 1 · M: 1 · L: 1 · U: 0\r\n"
+      "\r\n"
+      "|CVE|Schwere|Paket: installiert → behoben|Titel|\r\n"
+      "|---|---|---|---|\r\n"
+      "|[GHSA-aaaa](https://github.com/advisories/GHSA-aaaa)|CRITICAL||a \\| b|\r\n"
+      "|[CVE-2024-0002](https://nvd.nist.gov/vuln/detail/CVE-2024-0002)|HIGH|libssl, openssl 3.0.1 "
+      "→ 3.0.2<br>zlib 1.2 → –|" +
+      std::string(79, 't') +
+      "…|\r\n"
+      "|[CVE-2024-0003](https://nvd.nist.gov/vuln/detail/CVE-2024-0003)|MEDIUM|||\r\n";
+  const auto issues = r.redmine.issues();
+  ASSERT_EQ(issues.size(), 1U);
+  EXPECT_EQ(issues[0].subject, "CVE - team/app");
+  EXPECT_EQ(issues[0].description, "Vorwort\r\n\r\n\r\n" + report + "\r\n\r\nNachwort\r\n");
+  EXPECT_THAT(result.out, HasSubstr("INFO ferrycat: Querying Zot API\n"));
+  EXPECT_THAT(result.out,
+              HasSubstr("INFO ferrycat::zot: Fetching images of Zot repository team/app\n"));
+  EXPECT_THAT(result.out, HasSubstr("INFO ferrycat::zot: Fetching CVEs for team/app:1.2\n"));
+
+  const auto bodies = r.zot.search_bodies();
+  ASSERT_EQ(bodies.size(), 2U);
+  const std::string image_list_start =
+      R"({"variables":{"repo":"team/app","requestedPage":{"limit":100,"offset":0,"sortBy":null}},"query":"fragment)";
+  EXPECT_EQ(bodies[0].substr(0, image_list_start.size()), image_list_start);
+  EXPECT_THAT(bodies[0], HasSubstr(R"(,"operationName":"ImageList"})"));
+  const std::string cve_list_start =
+      R"({"variables":{"image":"team/app:1.2","requestedPage":{"limit":100,"offset":0,"sortBy":null},)"
+      R"("searchedCVE":null,"excludedCVE":null,"severity":null},"query":"fragment)";
+  EXPECT_EQ(bodies[1].substr(0, cve_list_start.size()), cve_list_start);
+  EXPECT_THAT(bodies[1], HasSubstr(R"(,"operationName":"CVEListForImage"})"));
+  for (const auto& request : r.zot.requests()) {
+    EXPECT_EQ(request.header("user-agent"), "harbisk/0.2.5");
+    EXPECT_EQ(request.header("authorization"), std::nullopt);
+  }
+
+  // Nothing at or above HIGH now, and the issue exists: one note, no new issue.
+  r.zot.set_cves("team/app:1.2", {cve("CVE-2024-0001", "LOW")});
+  const auto quiet = r.run({"--repository", "team/app", "--min-severity", "high"});
+  ASSERT_EQ(quiet.exit_code(), 0) << quiet.summary();
+  ASSERT_EQ(r.redmine.issues().size(), 1U);
+  ASSERT_EQ(r.redmine.issues()[0].journals.size(), 1U);
+  EXPECT_THAT(
+      r.redmine.issues()[0].journals[0].notes.value_or(""),
+      HasSubstr(
+          "C: 0 · H: 0 · M: 0 · L: 1 · U: 0\r\n\r\nKeine Schwachstellen ab Schwere HIGH.\r\n"));
+}
+
+TEST(Zot, NoCveAboveTheMinimumCreatesNothingAndADryRunWritesNothing) {
+  ZotRun r;
+  r.zot.add_image({"team/app", "latest", std::nullopt, std::nullopt});
+  r.zot.set_cves("team/app:latest", {cve("CVE-1", "LOW")});
+  const auto quiet = r.run({"--repository", "team/app", "--min-severity", "critical"});
+  ASSERT_EQ(quiet.exit_code(), 0) << quiet.summary();
+  EXPECT_THAT(r.redmine.issues(), IsEmpty());
+  const auto dry = r.run({"--repository", "team/app"}, {"--dry-run"});
+  ASSERT_EQ(dry.exit_code(), 0) << dry.summary();
+  EXPECT_THAT(r.redmine.writes(), IsEmpty());
+  EXPECT_EQ(cve_images(r.zot), (std::vector<std::string>{"team/app:latest", "team/app:latest"}));
+}
+
+TEST(Zot, BearerTokenIsFetchedOnceReusedAndNeverLogged) {
+  ZotRun r;
+  r.zot.require_bearer("robot", "pa55-w0rd", "tok-123456");
+  r.zot.add_image({"team/app", "latest", "sha256:d", std::nullopt});
+  r.zot.add_image({"team/app", "1.0", "sha256:e", std::nullopt});
+  r.zot.set_cves("team/app:latest", {cve("CVE-1", "LOW")});
+  r.extra_env = {
+      {"ZOT_USERNAME", "robot"}, {"ZOT_PASSWORD", "pa55-w0rd"}, {"FERRYCAT_LOG", "trace"}};
+  const auto result = r.run({"--repository", "team/app", "--tag-regex", ".*"});
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  const auto tokens = r.zot.token_requests();
+  ASSERT_EQ(tokens.size(), 1U);
+  EXPECT_EQ(tokens[0].target, "/token?service=zot&scope=repository%3A%3Apull");
+  EXPECT_EQ(tokens[0].header("authorization"), "Basic cm9ib3Q6cGE1NS13MHJk");
+  const auto requests = r.zot.requests();
+  // A challenged search, the token, its repeat, then two CVE searches with the token.
+  ASSERT_EQ(requests.size(), 5U);
+  for (std::size_t i = 2; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].header("authorization"), "Bearer tok-123456");
+  }
+  EXPECT_THAT(result.out,
+              HasSubstr("DEBUG zot_client::client: Got bearer challenge for realm " +
+                        r.zot.token_url() + ", requesting token\n"));
+  for (const std::string& secret : std::vector<std::string>{
+           "pa55-w0rd", "tok-123456", "cm9ib3Q6cGE1NS13MHJk", FakeRedmine::k_api_key}) {
+    EXPECT_THAT(result.out, Not(HasSubstr(secret)));
+    EXPECT_THAT(result.err, Not(HasSubstr(secret)));
+  }
+}
+
+TEST(Zot, BasicCredentialsGoWithEveryRequest) {
+  ZotRun r;
+  r.zot.require_basic("u", "p");
+  r.zot.add_image({"team/app", "latest", std::nullopt, std::nullopt});
+  r.extra_env = {{"ZOT_USERNAME", "u"}, {"ZOT_PASSWORD", "p"}};
+  const auto result = r.run({"--repository", "team/app"});
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  for (const auto& request : r.zot.requests()) {
+    EXPECT_EQ(request.header("authorization"), "Basic dTpw");
+  }
+  EXPECT_THAT(r.zot.token_requests(), IsEmpty());
+}
+
+TEST(Zot, SelectsByPatternOrByLatestAndItsDigest) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> images;
+  };
+  const Case cases[] = {
+      {{}, {"team/app:1.2"}},
+      {{"--tag-regex", "1.*|latest"}, {"team/app:1.2", "team/app:1.1"}},
+      {{"--tag-regex", "x-.*"}, {"team/app:x-latest"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "latest" : c.args[1]);
+    ZotRun r;
+    r.zot.add_image({"team/app", "x-latest", "sha256:x", "2022"});
+    r.zot.add_image({"team/app", "latest", "sha256:n", "2024"});
+    r.zot.add_image({"team/app", "1.2", "sha256:n", "2024"});
+    r.zot.add_image({"team/app", "1.1", "sha256:o", "2023"});
+    r.zot.add_image({"team/app", "latest-1", "sha256:l1", "2021"});
+    std::vector<std::string> args = {"--repository", "team/app"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = r.run(args, {"--dry-run"});
+    ASSERT_EQ(result.exit_code(), 0) << result.summary();
+    EXPECT_EQ(cve_images(r.zot), c.images);
+  }
+}
+
+TEST(Zot, PagesImagesAndCvesWithNullsNeitherRepeatingNorLosing) {
+  for (const bool totals : {true, false}) {
+    SCOPED_TRACE(totals ? "totals" : "no totals");
+    ZotRun r;
+    r.zot.report_totals(totals);
+    for (int i = 0; i < 130; ++i) {
+      r.zot.add_image(
+          {"team/app", "v" + std::to_string(i), "sha256:" + std::to_string(i), std::nullopt});
+    }
+    r.zot.add_image({"team/app", "latest", "sha256:last", std::nullopt});
+    std::vector<std::string> entries;
+    for (int i = 0; i < 230; ++i) {
+      entries.push_back(i % 40 == 0 ? "null" : cve("CVE-2024-" + std::to_string(10000 + i), "LOW"));
+    }
+    r.zot.set_cves("team/app:latest", entries);
+    const auto result = r.run({"--repository", "team/app"});
+    ASSERT_EQ(result.exit_code(), 0) << result.summary();
+    const auto description = r.redmine.issues().at(0).description.value_or("");
+    EXPECT_THAT(description, HasSubstr("C: 0 · H: 0 · M: 0 · L: 224 · U: 0\r\n"));
+    std::set<std::string> rows;
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = description.find("|[CVE-", at)) != std::string::npos; ++at) {
+      rows.insert(description.substr(at, 18));
+      ++count;
+    }
+    EXPECT_EQ(count, 224U);
+    EXPECT_EQ(rows.size(), 224U);
+    EXPECT_EQ(r.zot.search_bodies().size(), 5U);
+  }
+}
+
+TEST(Zot, EachFailureEndsTheRunWithItsText) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string err;
+    bool requests_zot;
+  };
+  const Case cases[] = {
+      {"no images",
+       {"--repository", "team/none"},
+       {},
+       R"x(Error: TextError { err: "No images found in Zot repository team/none (does it exist and is it readable?)" })x",
+       true},
+      {"no matching tag",
+       {"--repository", "team/app", "--tag-regex", "9.*"},
+       {},
+       R"(Error: TextError { err: "No tag in Zot repository team/app matches the tag regex 9.*" })",
+       true},
+      {"bad pattern",
+       {"--repository", "team/app", "--tag-regex", "a)|(b"},
+       {{"ZOT_USERNAME", "u"}},
+       R"x(Error: TextError { err: "Invalid tag regex a)|(b: unexpected ): a)|(b" })x",
+       false},
+      {"credentials alone",
+       {"--repository", "team/app"},
+       {{"ZOT_PASSWORD", "p"}},
+       R"(Error: TextError { err: "ZOT_USERNAME and ZOT_PASSWORD have to be set together" })",
+       false},
+      {"invalid repository name",
+       {"--repository", "Team/App"},
+       {},
+       R"(Error: InvalidRepositoryName("Team/App"))",
+       false},
+      {"missing api url",
+       {"--repository", "team/app"},
+       {{"ZOT_API_URL", ""}, {"ZOT_Api_Url", "x"}},
+       "Error: Custom(\"duplicate field `api_url`\")",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZotRun r;
+    r.zot.add_image({"team/app", "1.0", "sha256:e", std::nullopt});
+    r.extra_env = c.env;
+    const auto result = r.run(c.args);
+    EXPECT_EQ(result.exit_code(), 1) << result.summary();
+    EXPECT_EQ(result.err, c.err + "\n");
+    EXPECT_EQ(r.zot.requests().empty(), !c.requests_zot);
+    EXPECT_THAT(r.redmine.writes(), IsEmpty());
+  }
+}
+
+TEST(Zot, RegistryAndGraphQlErrorsEndTheRun) {
+  {
+    ZotRun r;
+    r.zot.require_bearer("u", "right", "t");
+    r.extra_env = {{"ZOT_USERNAME", "u"}, {"ZOT_PASSWORD", "wrong"}};
+    const auto result = r.run({"--repository", "team/app"});
+    EXPECT_EQ(result.exit_code(), 1) << result.summary();
+    EXPECT_EQ(result.err,
+              "Error: Registry { status: 401, errors: RegistryErrorResponse { errors: "
+              "[RegistryErrorInfo { code: "
+              "\"UNAUTHORIZED\", message: Some(\"bad credentials\"), detail: None }] } }\n");
+  }
+  {
+    ZotRun r;
+    r.zot.server().enqueue(
+        "POST",
+        "/v2/_zot/ext/search",
+        ferry_test::Reply::json(
+            200,
+            R"({"errors":[{"message":"Cannot query field \"X\"","locations":[{"line":3,"column":7}],"path":["ImageList"]}]})"));
+    const auto result = r.run({"--repository", "team/app"});
+    EXPECT_EQ(result.exit_code(), 1) << result.summary();
+    EXPECT_THAT(result.err,
+                HasSubstr("Error: GraphQl([Error { message: \"Cannot query field \\\"X\\\"\""));
+  }
+}
+
+TEST(Zot, TextileIsRefusedBeforeAnyRequest) {
+  ZotRun r;
+  const auto result = r.run({"--repository", "team/app"}, {}, "textile");
+  EXPECT_EQ(result.exit_code(), 1) << result.summary();
+  EXPECT_EQ(result.err,
+            "Error: TextError { err: \"The zot tool only supports Markdown, use --markup-format "
+            "markdown\" }\n");
+  EXPECT_THAT(r.zot.requests(), IsEmpty());
+  EXPECT_THAT(r.redmine.server().requests(), IsEmpty());
+}
+
+} // namespace
