@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 // The zot source: the CVEs of the chosen images of one repository, as one report. Texts are
@@ -45,7 +46,10 @@ struct AffectedPackage {
   std::optional<std::string> fixed_version;
 
   friend bool operator==(const AffectedPackage&, const AffectedPackage&) = default;
-  friend auto operator<=>(const AffectedPackage&, const AffectedPackage&) = default;
+  friend bool operator<(const AffectedPackage& a, const AffectedPackage& b) {
+    return std::tie(a.name, a.installed_version, a.fixed_version) <
+           std::tie(b.name, b.installed_version, b.fixed_version);
+  }
 };
 
 // One vulnerability of an image.

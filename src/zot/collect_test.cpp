@@ -123,7 +123,7 @@ TEST(BuildImageReport, CountsAllFiltersByMinimumAndSorts) {
   const Package empty{"openssl", std::nullopt, "", std::nullopt};
   const Package unnamed{std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   std::vector<Cve> cves;
-  for (auto e :
+  for (const auto& e :
        {entry("CVE-2024-9999", "high", {fixed, std::nullopt, unspecified, fixed, empty, unnamed}),
         entry("CVE-2024-10000", "HIGH"),
         entry(std::nullopt, "CRITICAL"),
@@ -252,6 +252,7 @@ TEST(Collect, PagesImagesAndCvesAndBuildsTheReport) {
     zot.add_image({"team/app", "latest", "sha256:new", "2024-05-02T10:00:00Z"});
     zot.add_image({"team/app", "1.2", "sha256:new", "2024-05-01T10:00:00Z"});
     std::vector<std::string> cves;
+    cves.reserve(204);
     for (int i = 0; i < 204; ++i) {
       cves.push_back(i % 50 == 7 ? "null"
                                  : R"({"Id":"CVE-2024-)" + std::to_string(1000 + i) +

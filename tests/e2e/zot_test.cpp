@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,7 +36,7 @@ struct ZotRun {
                                      "-s",
                                      "CVE",
                                      "--markup-format",
-                                     format,
+                                     std::move(format),
                                      "--prefix",
                                      "Vorwort",
                                      "--suffix",
@@ -241,6 +242,7 @@ TEST(Zot, PagesImagesAndCvesWithNullsNeitherRepeatingNorLosing) {
     }
     r.zot.add_image({"team/app", "latest", "sha256:last", std::nullopt});
     std::vector<std::string> entries;
+    entries.reserve(230);
     for (int i = 0; i < 230; ++i) {
       entries.push_back(i % 40 == 0 ? "null" : cve("CVE-2024-" + std::to_string(10000 + i), "LOW"));
     }
