@@ -28,9 +28,11 @@ void add_missing_to_process(const std::vector<Variable>& entries) {
     names.insert(text.substr(0, text.find('=')));
     merged.push_back(*entry);
   }
-  // The process keeps pointing into these for its whole life, as it does for putenv.
-  static std::deque<std::string> texts;
-  static std::deque<std::vector<char*>> arrays;
+  // The process keeps pointing into these for its whole life, as it does for putenv, and past
+  // the static destructors: libraries read the environment from their own exit handlers. So
+  // they are never freed.
+  static auto& texts = *new std::deque<std::string>;
+  static auto& arrays = *new std::deque<std::vector<char*>>;
   const std::size_t before = merged.size();
   for (const auto& entry : entries) {
     if (names.contains(entry.name)) {

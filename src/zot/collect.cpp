@@ -1,7 +1,7 @@
 #include "src/zot/collect.hpp"
 
 #include "platform/log/log.hpp"
-#include "src/zot/error.hpp"
+#include "src/source/text_error.hpp"
 #include "zot_client/client.hpp"
 #include "zot_client/search/search.hpp"
 
@@ -41,7 +41,7 @@ std::unique_ptr<const re2::RE2> compile_tag_regex(std::string_view tag_regex) {
   auto compiled = std::make_unique<const re2::RE2>(
       re2::StringPiece(tag_regex.data(), tag_regex.size()), options);
   if (!compiled->ok()) {
-    throw ZotError(fmt::format("Invalid tag regex {}: {}", tag_regex, compiled->error()));
+    throw TextError(fmt::format("Invalid tag regex {}: {}", tag_regex, compiled->error()));
   }
   return compiled;
 }
@@ -157,7 +157,7 @@ ZotRepoReport collect(const options::ZotOptions& options, const ZotConfig& confi
 
   zot_client::client::Auth auth = zot_client::client::Anonymous{};
   if (config.username.has_value() != config.password.has_value()) {
-    throw ZotError("ZOT_USERNAME and ZOT_PASSWORD have to be set together");
+    throw TextError("ZOT_USERNAME and ZOT_PASSWORD have to be set together");
   }
   if (config.username) {
     auth = zot_client::client::Basic{*config.username, *config.password};
@@ -183,17 +183,17 @@ ZotRepoReport collect(const options::ZotOptions& options, const ZotConfig& confi
         std::move(*summary.tag), std::move(summary.digest), std::move(summary.last_updated)});
   }
   if (images.empty()) {
-    throw ZotError(fmt::format(
+    throw TextError(fmt::format(
         "No images found in Zot repository {} (does it exist and is it readable?)", repository));
   }
 
   auto selected = select_images(images, tag_regex.get());
   if (selected.empty()) {
     if (options.tag_regex) {
-      throw ZotError(fmt::format(
+      throw TextError(fmt::format(
           "No tag in Zot repository {} matches the tag regex {}", repository, *options.tag_regex));
     }
-    throw ZotError(fmt::format("Zot repository {} has no tag {}", repository, "latest"));
+    throw TextError(fmt::format("Zot repository {} has no tag {}", repository, "latest"));
   }
 
   std::vector<ImageReport> image_reports;

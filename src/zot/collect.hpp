@@ -89,7 +89,7 @@ struct ZotRepoReport {
 };
 
 // Compiles `--tag-regex` on its own (linear time, whole-tag matching is `RE2::FullMatch`);
-// throws `ZotError` naming the pattern and the engine's reason when it does not compile.
+// throws `TextError` naming the pattern and the engine's reason when it does not compile.
 std::unique_ptr<const re2::RE2> compile_tag_regex(std::string_view tag_regex);
 
 // The images to check, grouped by digest: with an expression every tag it matches as a whole,
@@ -107,7 +107,7 @@ ImageReport build_image_report(SelectedImage image, std::vector<Cve> all_cves,
                                Severity min_severity);
 
 // Asks the registry for the repository's images and the CVEs of the chosen ones. Throws
-// `ZotError` for the source's own failures and `zot_client::error::Error` unchanged; nothing is
+// `TextError` for the source's own failures and `zot_client::error::Error` unchanged; nothing is
 // sent before the expression, the credentials and the repository name are found valid.
 ZotRepoReport collect(const options::ZotOptions& options, const ZotConfig& config);
 

@@ -1,6 +1,6 @@
 #include "platform/log/log.hpp"
+#include "src/source/text_error.hpp"
 #include "src/zot/collect.hpp"
-#include "src/zot/error.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_zot/fake_zot.hpp"
 #include "zot_client/error.hpp"
@@ -51,7 +51,7 @@ TEST(SelectImages, ATagPatternMatchesWholeTagsOnly) {
     SCOPED_TRACE(*c.pattern);
     if (*c.pattern == "1)|(latest") {
       FERRY_EXPECT_THROW_MSG(selected_tags(images, c.pattern),
-                             ZotError,
+                             TextError,
                              "Invalid tag regex 1)|(latest: unexpected ): 1)|(latest");
       continue;
     }
@@ -186,10 +186,10 @@ TEST(Collect, RefusesBadInputBeforeAnyRequestInItsOrder) {
   };
   platform::log::CaptureForTest capture("trace");
   FERRY_EXPECT_THROW_MSG(collect(options_for("Team/App", "("), with("u", std::nullopt)),
-                         ZotError,
+                         TextError,
                          "Invalid tag regex (: missing ): (");
   FERRY_EXPECT_THROW_MSG(collect(options_for("Team/App"), with(std::nullopt, "p")),
-                         ZotError,
+                         TextError,
                          "ZOT_USERNAME and ZOT_PASSWORD have to be set together");
   FERRY_EXPECT_THROW_MSG(collect(options_for("Team/App"), with("u", "p")),
                          zot_client::error::Error,
@@ -236,7 +236,7 @@ TEST(Collect, NamesWhatItFoundNothingOf) {
       zot.add_image(image);
     }
     FERRY_EXPECT_THROW_MSG(
-        collect(options_for("team/app", c.tag_regex), config_for(zot)), ZotError, c.error);
+        collect(options_for("team/app", c.tag_regex), config_for(zot)), TextError, c.error);
   }
 }
 

@@ -1,6 +1,6 @@
 #include "src/zot/report.hpp"
 
-#include "src/zot/error.hpp"
+#include "src/source/text_error.hpp"
 
 #include <fmt/format.h>
 
@@ -104,7 +104,7 @@ std::string package_cell(markup::MarkupFormat format,
 
 void check_markup_format(markup::MarkupFormat format) {
   if (format != markup::MarkupFormat::Markdown) {
-    throw ZotError("The zot tool only supports Markdown, use --markup-format markdown");
+    throw TextError("The zot tool only supports Markdown, use --markup-format markdown");
   }
 }
 

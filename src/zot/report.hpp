@@ -21,7 +21,7 @@ struct PackageGroup {
 // The host of the vulnerability detail pages that CVE ids link to.
 inline constexpr std::string_view k_nvd_host = "nvd.nist.gov";
 
-// Throws `ZotError` "The zot tool only supports Markdown, use --markup-format markdown" for
+// Throws `TextError` "The zot tool only supports Markdown, use --markup-format markdown" for
 // any format other than Markdown.
 void check_markup_format(markup::MarkupFormat format);
 

@@ -1,4 +1,4 @@
-#include "src/zot/error.hpp"
+#include "src/source/text_error.hpp"
 #include "src/zot/report.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 
@@ -101,7 +101,7 @@ TEST(ZotReport, WithoutFrontendAndMinimum) {
 TEST(ZotReport, TextileIsRefusedAndNothingWritten) {
   std::string out = "before";
   FERRY_EXPECT_THROW_MSG(write_zot_repo_as_markup(out, MarkupFormat::Textile, worked_example()),
-                         ZotError,
+                         TextError,
                          "The zot tool only supports Markdown, use --markup-format markdown");
   EXPECT_EQ(out, "before");
 }

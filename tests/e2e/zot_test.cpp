@@ -5,7 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +32,9 @@ struct ZotRun {
   FakeZot zot;
   std::map<std::string, std::string> extra_env;
 
+  std::optional<std::filesystem::path> working_directory;
+  bool api_url_in_env = true;
+
   ferry_test::RunResult run(std::vector<std::string> zot_args, std::vector<std::string> top = {},
                             std::string format = "markdown") {
     std::vector<std::string> args = {"-p",
@@ -46,9 +54,14 @@ struct ZotRun {
     args.insert(args.end(), zot_args.begin(), zot_args.end());
     ferry_test::RunOptions options;
     options.env = redmine.env();
-    options.env["ZOT_API_URL"] = zot.base_url();
+    if (api_url_in_env) {
+      options.env["ZOT_API_URL"] = zot.base_url();
+    }
     for (const auto& [name, value] : extra_env) {
       options.env[name] = value;
+    }
+    if (working_directory) {
+      options.working_directory = working_directory;
     }
     return ferry_test::run_ferrycat(args, options);
   }
@@ -341,6 +354,25 @@ TEST(Zot, RegistryAndGraphQlErrorsEndTheRun) {
     EXPECT_THAT(result.err,
                 HasSubstr("Error: GraphQl([Error { message: \"Cannot query field \\\"X\\\"\""));
   }
+}
+
+// Also: a run that loaded a .env file ends with its own status (it once crashed on exit).
+TEST(Zot, SettingsMayComeFromTheDotEnvFile) {
+  ZotRun r;
+  r.zot.add_image({"team/app", "latest", std::nullopt, std::nullopt});
+  r.zot.set_cves("team/app:latest", {cve("CVE-1", "LOW")});
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ferry-zot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / ".env") << "ZOT_API_URL=" << r.zot.base_url()
+                                 << "\nZOT_FRONTEND_URL=https://ui/\n";
+  r.working_directory = folder;
+  r.api_url_in_env = false;
+  const auto result = r.run({"--repository", "team/app"});
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  EXPECT_THAT(r.redmine.issues().at(0).description.value_or(""),
+              HasSubstr("[team/app](https://ui/repo/team%2Fapp)"));
 }
 
 TEST(Zot, TextileIsRefusedBeforeAnyRequest) {
