@@ -245,12 +245,12 @@ http::Response ZotClient::check(http::Response response) {
   try {
     auto document = platform::json::read_text<error::RegistryErrorResponse>(text);
     if (!document.errors.empty()) {
-      throw Error(error::Registry{response.status, std::move(document)});
+      throw Error(error::Registry{{response.status, std::move(document)}});
     }
   } catch (const platform::json::Error&) {
     // Not the registry's document: the body is shown as it came.
   }
-  throw Error(error::UnexpectedStatus{response.status, std::move(text)});
+  throw Error(error::UnexpectedStatus{{response.status, std::move(text)}});
 }
 
 std::optional<BearerChallenge>

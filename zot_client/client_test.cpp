@@ -295,7 +295,7 @@ TEST(ZotClient, ErrorsShowTheirVariantInTheDebugForm) {
     client.fetch_challenge_token({"not a url", std::nullopt, std::nullopt});
   });
   ASSERT_TRUE(bad_realm);
-  EXPECT_EQ(bad_realm->kind(), Error::Kind::Http);
+  EXPECT_TRUE(bad_realm->is<error::Http>());
   ASSERT_NE(bad_realm->cause(), nullptr);
 }
 

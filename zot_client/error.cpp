@@ -52,94 +52,65 @@ std::string GraphQlError::display() const {
   return fmt::format("{}:{}:{}: {}", where, line, column, message);
 }
 
-namespace {
+std::string Error::describe(const Http& c) {
+  return "HTTP client error: " + c.value.display();
+}
 
-struct Display {
-  std::string operator()(const platform::http::Error& e) const {
-    return "HTTP client error: " + e.display();
-  }
-  std::string operator()(const platform::url::ParseError& e) const {
-    return "URL parse error: " + e.display();
-  }
-  std::string operator()(const platform::json::Error& e) const {
-    return "JSON error: " + e.display();
-  }
-  std::string operator()(const Registry& e) const {
-    return fmt::format("registry returned HTTP status {}: {}",
-                       platform::http::status_text(e.status),
-                       e.errors.display());
-  }
-  std::string operator()(const UnexpectedStatus& e) const {
-    return fmt::format(
-        "server returned HTTP status {}: {}", platform::http::status_text(e.status), e.body);
-  }
-  std::string operator()(const GraphQl& e) const {
-    std::string joined;
-    for (const auto& error : e.errors) {
-      if (!joined.empty()) {
-        joined += "; ";
-      }
-      joined += error.display();
+std::string Error::describe(const Url& c) {
+  return "URL parse error: " + c.value.display();
+}
+
+std::string Error::describe(const Json& c) {
+  return "JSON error: " + c.value.display();
+}
+
+std::string Error::describe(const Registry& c) {
+  return fmt::format("registry returned HTTP status {}: {}",
+                     platform::http::status_text(c.value.status),
+                     c.value.errors.display());
+}
+
+std::string Error::describe(const UnexpectedStatus& c) {
+  return fmt::format("server returned HTTP status {}: {}",
+                     platform::http::status_text(c.value.status),
+                     c.value.body);
+}
+
+std::string Error::describe(const GraphQl& c) {
+  std::string joined;
+  for (const auto& error : c.value) {
+    if (!joined.empty()) {
+      joined += "; ";
     }
-    return "GraphQL errors: " + joined;
+    joined += error.display();
   }
-  std::string operator()(const GraphQlNoData&) const {
-    return "GraphQL response contained no data";
-  }
-  std::string operator()(const InvalidRepositoryName& e) const {
-    return "invalid repository name: " + e.name;
-  }
-  std::string operator()(const InvalidAuthChallenge& e) const {
-    return "invalid WWW-Authenticate bearer challenge: " + e.header;
-  }
-  std::string operator()(const NoTokenInResponse&) const {
-    return "token server response contained no token";
-  }
-};
+  return "GraphQL errors: " + joined;
+}
 
-struct WriteDebug {
-  platform::debug::Writer& w;
-  void operator()(const platform::http::Error& e) const { w.tuple("Http").field(e).finish(); }
-  void operator()(const platform::url::ParseError& e) const { w.tuple("Url").field(e).finish(); }
-  void operator()(const platform::json::Error& e) const { w.tuple("Json").field(e).finish(); }
-  void operator()(const Registry& e) const {
-    w.record("Registry").field("status", e.status).field("errors", e.errors).finish();
-  }
-  void operator()(const UnexpectedStatus& e) const {
-    w.record("UnexpectedStatus").field("status", e.status).field("body", e.body).finish();
-  }
-  void operator()(const GraphQl& e) const { w.tuple("GraphQl").field(e.errors).finish(); }
-  void operator()(const GraphQlNoData&) const { w.raw("GraphQlNoData"); }
-  void operator()(const InvalidRepositoryName& e) const {
-    w.tuple("InvalidRepositoryName").field(e.name).finish();
-  }
-  void operator()(const InvalidAuthChallenge& e) const {
-    w.tuple("InvalidAuthChallenge").field(e.header).finish();
-  }
-  void operator()(const NoTokenInResponse&) const { w.raw("NoTokenInResponse"); }
-};
+std::string Error::describe(const GraphQlNoData&) {
+  return "GraphQL response contained no data";
+}
 
-} // namespace
+std::string Error::describe(const InvalidRepositoryName& c) {
+  return "invalid repository name: " + c.value;
+}
 
-std::string Error::display() const {
-  return std::visit(Display{}, m_payload);
+std::string Error::describe(const InvalidAuthChallenge& c) {
+  return "invalid WWW-Authenticate bearer challenge: " + c.value;
+}
+
+std::string Error::describe(const NoTokenInResponse&) {
+  return "token server response contained no token";
 }
 
 void Error::write_debug(platform::debug::Writer& w) const {
-  std::visit(WriteDebug{w}, m_payload);
-}
-
-const platform::Error* Error::cause() const {
-  if (const auto* e = get<platform::http::Error>()) {
-    return e;
+  if (const auto* registry = get_if<Registry>()) {
+    registry->value.write_debug(w);
+  } else if (const auto* unexpected = get_if<UnexpectedStatus>()) {
+    unexpected->value.write_debug(w);
+  } else {
+    VariantError::write_debug(w);
   }
-  if (const auto* e = get<platform::url::ParseError>()) {
-    return e;
-  }
-  if (const auto* e = get<platform::json::Error>()) {
-    return e;
-  }
-  return nullptr;
 }
 
 } // namespace zot_client::error

@@ -2,6 +2,7 @@
 
 #include "platform/debug/debug.hpp"
 #include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 #include "platform/http/error.hpp"
 #include "platform/json/json.hpp"
 #include "platform/json/value.hpp"
@@ -82,63 +83,61 @@ struct GraphQlError {
 };
 
 // A status outside 2xx with a registry error document of at least one entry.
-struct Registry {
+struct RegistryFailure {
   int status = 0;
   RegistryErrorResponse errors;
+
+  void write_debug(platform::debug::Writer& w) const {
+    w.record("Registry").field("status", status).field("errors", errors).finish();
+  }
 };
 
 // A status outside 2xx with any other body, kept as text.
-struct UnexpectedStatus {
+struct StatusFailure {
   int status = 0;
   std::string body;
+
+  void write_debug(platform::debug::Writer& w) const {
+    w.record("UnexpectedStatus").field("status", status).field("body", body).finish();
+  }
 };
 
-struct GraphQl {
-  std::vector<GraphQlError> errors;
-};
-struct GraphQlNoData {};
-struct InvalidRepositoryName {
-  std::string name;
-};
-struct InvalidAuthChallenge {
-  std::string header;
-};
-struct NoTokenInResponse {};
+using Http = platform::Case<"Http", platform::http::Error>;
+using Url = platform::Case<"Url", platform::url::ParseError>;
+using Json = platform::Case<"Json", platform::json::Error>;
+using Registry = platform::Case<"Registry", RegistryFailure>;
+using UnexpectedStatus = platform::Case<"UnexpectedStatus", StatusFailure>;
+using GraphQl = platform::Case<"GraphQl", std::vector<GraphQlError>>;
+using GraphQlNoData = platform::Case<"GraphQlNoData">;
+using InvalidRepositoryName = platform::Case<"InvalidRepositoryName", std::string>;
+using InvalidAuthChallenge = platform::Case<"InvalidAuthChallenge", std::string>;
+using NoTokenInResponse = platform::Case<"NoTokenInResponse">;
 
 // Every failure of the registry client. Display texts are fixed English sentences; `Http`,
 // `Url` and `Json` embed and keep the lower error as their cause.
-class Error : public platform::Error {
+class Error : public platform::VariantError<Error, Http, Url, Json, Registry, UnexpectedStatus,
+                                            GraphQl, GraphQlNoData, InvalidRepositoryName,
+                                            InvalidAuthChallenge, NoTokenInResponse> {
 public:
-  using Payload =
-      std::variant<platform::http::Error, platform::url::ParseError, platform::json::Error,
-                   Registry, UnexpectedStatus, GraphQl, GraphQlNoData, InvalidRepositoryName,
-                   InvalidAuthChallenge, NoTokenInResponse>;
-  enum class Kind {
-    Http,
-    Url,
-    Json,
-    Registry,
-    UnexpectedStatus,
-    GraphQl,
-    GraphQlNoData,
-    InvalidRepositoryName,
-    InvalidAuthChallenge,
-    NoTokenInResponse,
-  };
+  using VariantError::VariantError;
+  explicit Error(platform::http::Error e) : VariantError(Http{std::move(e)}) {}
+  explicit Error(platform::url::ParseError e) : VariantError(Url{std::move(e)}) {}
+  explicit Error(platform::json::Error e) : VariantError(Json{std::move(e)}) {}
 
-  explicit Error(Payload payload) : m_payload(std::move(payload)) {}
+  static std::string describe(const Http& c);
+  static std::string describe(const Url& c);
+  static std::string describe(const Json& c);
+  static std::string describe(const Registry& c);
+  static std::string describe(const UnexpectedStatus& c);
+  static std::string describe(const GraphQl& c);
+  static std::string describe(const GraphQlNoData& c);
+  static std::string describe(const InvalidRepositoryName& c);
+  static std::string describe(const InvalidAuthChallenge& c);
+  static std::string describe(const NoTokenInResponse& c);
 
-  Kind kind() const { return static_cast<Kind>(m_payload.index()); }
-  const Payload& payload() const { return m_payload; }
-  template <class T> const T* get() const { return std::get_if<T>(&m_payload); }
-
-  std::string display() const override;
-  // `Registry { status: 403, errors: RegistryErrorResponse { errors: [...] } }`, `Http(...)`.
+  // As the cases give it, except that `Registry` and `UnexpectedStatus` name their fields:
+  // `Registry { status: 403, errors: RegistryErrorResponse { errors: [...] } }`.
   void write_debug(platform::debug::Writer& w) const override;
-  const platform::Error* cause() const override;
-
-private:
-  Payload m_payload;
 };
 
 } // namespace zot_client::error

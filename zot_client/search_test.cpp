@@ -264,7 +264,7 @@ TEST(CvePage, NullEntriesGiveNoItemButCountAsReceived) {
   ZotClient client(server.base_url(), Anonymous{});
   const auto e = ferry_test::caught<Error>([&] { fetch_cve_page(client, "a:1", 100, 0); });
   ASSERT_TRUE(e);
-  EXPECT_EQ(e->kind(), Error::Kind::Json);
+  EXPECT_TRUE(e->is<error::Json>());
   EXPECT_NE(e->display().find("invalid type: integer `3`, expected a string"), std::string::npos)
       << e->display();
 }

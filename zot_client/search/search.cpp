@@ -34,7 +34,7 @@ http::Response post_search(client::ZotClient& client, const std::string& body) {
 void fail_unreadable(const http::Response& response, platform::json::Error parse_error) {
   if (response.status < 200 || response.status > 299) {
     throw error::Error(
-        error::UnexpectedStatus{response.status, platform::utf8::to_lossy(response.body)});
+        error::UnexpectedStatus{{response.status, platform::utf8::to_lossy(response.body)}});
   }
   throw error::Error(std::move(parse_error));
 }
