@@ -156,11 +156,12 @@ template <class R> void read_array_form(const RecordInfo& info, void* record, R&
   const std::size_t n = info.fields.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (!more) {
-      bool may_end = std::all_of(info.fields.begin() + static_cast<std::ptrdiff_t>(i),
-                                 info.fields.end(),
-                                 [](const FieldOps& f) { return f.may_end_array; });
-      if (!may_end) {
-        r.fail(fmt::format("invalid length {}, expected {}", i, info.count_text));
+      // Past the end each field is tried in turn: one that may end the array keeps its
+      // default, the first other one is the missing element.
+      for (std::size_t j = i; j < n; ++j) {
+        if (!info.fields[j].may_end_array) {
+          r.fail(fmt::format("invalid length {}, expected {}", j, info.count_text));
+        }
       }
       return;
     }

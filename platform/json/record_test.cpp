@@ -48,6 +48,19 @@ struct MyAccount {
   }
 };
 
+// A field that may end the array form standing before required ones.
+struct Summary {
+  std::optional<bool> flag;
+  std::string name;
+  std::optional<std::string> note;
+  static constexpr auto json_record() {
+    return json::record("Summary",
+                        json::optional("flag", &Summary::flag).may_end_array_early(),
+                        json::field("name", &Summary::name),
+                        json::optional("note", &Summary::note).may_end_array_early());
+  }
+};
+
 } // namespace redmine_like
 
 namespace deptrack_like {
@@ -210,6 +223,16 @@ TEST(Record, RedmineRulesInBothForms) {
     EXPECT_EQ(text_form<Tracker>(c.text), c.text_error);
     EXPECT_EQ(value_form<Tracker>(c.text), c.value_error);
   }
+}
+
+TEST(Record, ArrayEndingEarlyNamesTheFirstElementWithoutDefault) {
+  using redmine_like::Summary;
+  EXPECT_EQ(text_form<Summary>("[]"),
+            "invalid length 1, expected struct Summary with 3 elements at line 1 column 2");
+  EXPECT_EQ(value_form<Summary>("[]"), "invalid length 1, expected struct Summary with 3 elements");
+  EXPECT_EQ(text_form<Summary>("[true]"),
+            "invalid length 1, expected struct Summary with 3 elements at line 1 column 6");
+  EXPECT_EQ(text_form<Summary>(R"([null,"n"])"), "ok");
 }
 
 TEST(Record, FormsExamineKeysInTheirOwnOrder) {

@@ -1,10 +1,10 @@
-#include "deptrack_client/models/uuid.hpp"
+#include "platform/uuid/uuid.hpp"
 
 #include <fmt/format.h>
 
 #include <optional>
 
-namespace deptrack_client::models {
+namespace platform::uuid {
 
 namespace {
 
@@ -165,4 +165,4 @@ void Uuid::write_debug(platform::debug::Writer& w) const {
   w.raw(to_string());
 }
 
-} // namespace deptrack_client::models
+} // namespace platform::uuid
