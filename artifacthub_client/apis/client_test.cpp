@@ -31,8 +31,7 @@ Configuration config_for(const FakeServer& server) {
   return c;
 }
 
-std::optional<CallError> call_error(const Configuration& c,
-                                    std::string_view repo = "bitnami",
+std::optional<CallError> call_error(const Configuration& c, std::string_view repo = "bitnami",
                                     std::string_view package = "nginx") {
   return ferry_test::caught<CallError>([&] { get_helm_package_details(c, repo, package); });
 }
@@ -108,9 +107,10 @@ TEST(ArtifactHubClient, ReadsBodiesByTheirMediaTypeAndCharset) {
       "GET", path, Reply{200, {{"Content-Type", "application/json; charset=ISO-8859-1"}}, latin1});
   EXPECT_EQ(get_helm_package_details(c, "bitnami", "nginx").available_versions.at(0).app_version,
             "caf\xC3\xA9");
-  server.enqueue("GET",
-                 path,
-                 Reply{200, {{"Content-Type", "application/problem+json"}}, testdata::minimal_package()});
+  server.enqueue(
+      "GET",
+      path,
+      Reply{200, {{"Content-Type", "application/problem+json"}}, testdata::minimal_package()});
   EXPECT_TRUE(get_helm_package_details(c, "bitnami", "nginx").available_versions.empty());
 
   struct Case {
@@ -137,8 +137,9 @@ TEST(ArtifactHubClient, ReadsBodiesByTheirMediaTypeAndCharset) {
        "`models::HelmPackage`"},
       {Reply::json(200, R"({"name":"x"})"),
        "error in JSON: missing field `normalized_name` at line 1 column 12"},
-      {Reply::json(200, R"({"name":"nginx","normalized_name":"nginx",)"
-                        R"("package_id":"0e6b1a2c-2f0e-4d3b-9a55-3c1d2e4f5a6b","prerelease":false})"),
+      {Reply::json(200,
+                   R"({"name":"nginx","normalized_name":"nginx",)"
+                   R"("package_id":"0e6b1a2c-2f0e-4d3b-9a55-3c1d2e4f5a6b","prerelease":false})"),
        "error in JSON: missing field `repository` at line 1 column 113"},
   };
   for (const auto& c_ : cases) {

@@ -63,8 +63,7 @@ public:
   }
 
   void write_debug(platform::debug::Writer& w) const override {
-    std::visit([&](const auto& value) { w.tuple(variant_name()).field(value).finish(); },
-               m_value);
+    std::visit([&](const auto& value) { w.tuple(variant_name()).field(value).finish(); }, m_value);
   }
 
   const platform::Error* cause() const override {
@@ -107,9 +106,7 @@ private:
     return "ResponseError";
   }
 
-  std::variant<platform::http::Error,
-               platform::json::Error,
-               platform::fs::Error,
+  std::variant<platform::http::Error, platform::json::Error, platform::fs::Error,
                ResponseContent<Entity>>
       m_value;
 };

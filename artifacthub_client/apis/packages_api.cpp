@@ -98,8 +98,8 @@ models::HelmPackage get_helm_package_details(const configuration::Configuration&
   }
   const std::string media_type(response.content_type().value_or(k_octet_stream));
   // An unknown charset reads as UTF-8, as the HTTP layer does for every text body.
-  std::string text =
-      platform::charset::decode_body(response.body, media_type, platform::charset::OnUnknown::AsUtf8);
+  std::string text = platform::charset::decode_body(
+      response.body, media_type, platform::charset::OnUnknown::AsUtf8);
   if (response.status >= 400 && response.status <= 599) {
     ResponseContent<GetHelmPackageDetailsError> content;
     content.status = static_cast<std::uint16_t>(response.status);

@@ -16,12 +16,13 @@ struct HelmPackageAllOfCrds {
   std::optional<std::string> version;
 
   static constexpr auto json_record() {
-    return json::record("HelmPackageAllOfCrds",
-                        json::optional("description", &HelmPackageAllOfCrds::description),
-                        json::optional("displayName", &HelmPackageAllOfCrds::display_name).named("display_name"),
-                        json::optional("kind", &HelmPackageAllOfCrds::kind),
-                        json::optional("name", &HelmPackageAllOfCrds::name),
-                        json::optional("version", &HelmPackageAllOfCrds::version));
+    return json::record(
+        "HelmPackageAllOfCrds",
+        json::optional("description", &HelmPackageAllOfCrds::description),
+        json::optional("displayName", &HelmPackageAllOfCrds::display_name).named("display_name"),
+        json::optional("kind", &HelmPackageAllOfCrds::kind),
+        json::optional("name", &HelmPackageAllOfCrds::name),
+        json::optional("version", &HelmPackageAllOfCrds::version));
   }
 };
 

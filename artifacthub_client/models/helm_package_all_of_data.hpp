@@ -17,11 +17,12 @@ struct HelmPackageAllOfData {
   std::optional<std::string> type;
 
   static constexpr auto json_record() {
-    return json::record("HelmPackageAllOfData",
-                        json::optional("apiVersion", &HelmPackageAllOfData::api_version).named("api_version"),
-                        json::optional("dependencies", &HelmPackageAllOfData::dependencies),
-                        json::optional("kubeVersion", &HelmPackageAllOfData::kube_version).named("kube_version"),
-                        json::optional("type", &HelmPackageAllOfData::type));
+    return json::record(
+        "HelmPackageAllOfData",
+        json::optional("apiVersion", &HelmPackageAllOfData::api_version).named("api_version"),
+        json::optional("dependencies", &HelmPackageAllOfData::dependencies),
+        json::optional("kubeVersion", &HelmPackageAllOfData::kube_version).named("kube_version"),
+        json::optional("type", &HelmPackageAllOfData::type));
   }
 };
 

@@ -12,9 +12,7 @@ struct Link {
   std::string url;
 
   static constexpr auto json_record() {
-    return json::record("Link",
-                        json::field("name", &Link::name),
-                        json::field("url", &Link::url));
+    return json::record("Link", json::field("name", &Link::name), json::field("url", &Link::url));
   }
 };
 

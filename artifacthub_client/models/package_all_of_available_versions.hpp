@@ -19,7 +19,8 @@ struct PackageAllOfAvailableVersions {
   static constexpr auto json_record() {
     return json::record("PackageAllOfAvailableVersions",
                         json::optional("app_version", &PackageAllOfAvailableVersions::app_version),
-                        json::field("contains_security_updates", &PackageAllOfAvailableVersions::contains_security_updates),
+                        json::field("contains_security_updates",
+                                    &PackageAllOfAvailableVersions::contains_security_updates),
                         json::field("prerelease", &PackageAllOfAvailableVersions::prerelease),
                         json::field("ts", &PackageAllOfAvailableVersions::ts),
                         json::field("version", &PackageAllOfAvailableVersions::version));

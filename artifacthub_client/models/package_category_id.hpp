@@ -31,8 +31,8 @@ using package_category_id::PackageCategoryId;
 
 template <>
 struct platform::json::Codec<artifacthub_client::models::PackageCategoryId>
-    : artifacthub_client::models::detail::
-          IntegerEnumCodec<artifacthub_client::models::PackageCategoryId, 1, 8> {};
+    : artifacthub_client::models::detail::IntegerEnumCodec<
+          artifacthub_client::models::PackageCategoryId, 1, 8> {};
 
 template <> struct platform::debug::Debug<artifacthub_client::models::PackageCategoryId> {
   static void write(Writer& w, artifacthub_client::models::PackageCategoryId value) {

@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
-    const auto package = artifacthub_client::models::from_text<
-        artifacthub_client::models::HelmPackage>(text);
+    const auto package =
+        artifacthub_client::models::from_text<artifacthub_client::models::HelmPackage>(text);
     (void)platform::debug::to_string(package);
   } catch (const platform::json::Error&) {
   }

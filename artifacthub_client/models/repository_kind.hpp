@@ -48,8 +48,8 @@ using repository_kind::RepositoryKind;
 
 template <>
 struct platform::json::Codec<artifacthub_client::models::RepositoryKind>
-    : artifacthub_client::models::detail::
-          IntegerEnumCodec<artifacthub_client::models::RepositoryKind, 0, 27> {};
+    : artifacthub_client::models::detail::IntegerEnumCodec<
+          artifacthub_client::models::RepositoryKind, 0, 27> {};
 
 // `Variant27`.
 template <> struct platform::debug::Debug<artifacthub_client::models::RepositoryKind> {

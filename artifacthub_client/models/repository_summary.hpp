@@ -26,20 +26,21 @@ struct RepositorySummary {
   bool verified_publisher = false;
 
   static constexpr auto json_record() {
-    return json::record("RepositorySummary",
-                        json::optional("cncf", &RepositorySummary::cncf).with<GivenOrNull>().may_end_array_early(),
-                        json::optional("display_name", &RepositorySummary::display_name),
-                        json::field("kind", &RepositorySummary::kind),
-                        json::field("name", &RepositorySummary::name),
-                        json::field("official", &RepositorySummary::official),
-                        json::optional("organization_display_name", &RepositorySummary::organization_display_name),
-                        json::optional("organization_name", &RepositorySummary::organization_name),
-                        json::optional("private", &RepositorySummary::private_),
-                        json::field("repository_id", &RepositorySummary::repository_id),
-                        json::field("scanner_disabled", &RepositorySummary::scanner_disabled),
-                        json::field("url", &RepositorySummary::url),
-                        json::optional("user_alias", &RepositorySummary::user_alias),
-                        json::field("verified_publisher", &RepositorySummary::verified_publisher));
+    return json::record(
+        "RepositorySummary",
+        json::optional("cncf", &RepositorySummary::cncf).with<GivenOrNull>().may_end_array_early(),
+        json::optional("display_name", &RepositorySummary::display_name),
+        json::field("kind", &RepositorySummary::kind),
+        json::field("name", &RepositorySummary::name),
+        json::field("official", &RepositorySummary::official),
+        json::optional("organization_display_name", &RepositorySummary::organization_display_name),
+        json::optional("organization_name", &RepositorySummary::organization_name),
+        json::optional("private", &RepositorySummary::private_),
+        json::field("repository_id", &RepositorySummary::repository_id),
+        json::field("scanner_disabled", &RepositorySummary::scanner_disabled),
+        json::field("url", &RepositorySummary::url),
+        json::optional("user_alias", &RepositorySummary::user_alias),
+        json::field("verified_publisher", &RepositorySummary::verified_publisher));
   }
 };
 

@@ -60,8 +60,6 @@ template <> struct Codec<platform::uuid::Uuid> {
       r.fail("UUID parsing failed: " + e.display());
     }
   }
-  static void write(Writer& w, const platform::uuid::Uuid& value) {
-    w.string(value.to_string());
-  }
+  static void write(Writer& w, const platform::uuid::Uuid& value) { w.string(value.to_string()); }
 };
 } // namespace platform::json
