@@ -142,13 +142,13 @@ TEST(ArtifactHubClient, ReadsBodiesByTheirMediaTypeAndCharset) {
                    R"("package_id":"0e6b1a2c-2f0e-4d3b-9a55-3c1d2e4f5a6b","prerelease":false})"),
        "error in JSON: missing field `repository` at line 1 column 113"},
   };
-  for (const auto& c_ : cases) {
-    SCOPED_TRACE(c_.display);
-    server.enqueue("GET", path, c_.reply);
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.display);
+    server.enqueue("GET", path, one.reply);
     const auto error = call_error(c);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), CallError::Kind::Json);
-    EXPECT_EQ(error->display(), c_.display);
+    EXPECT_EQ(error->display(), one.display);
     EXPECT_EQ(error->cause(), error->json());
   }
 }
@@ -187,13 +187,13 @@ TEST(ArtifactHubClient, ErrorStatusesKeepTheBodyAndReadTheEntityByShape) {
       {Reply::json(599, "{} {}"),
        R"(ResponseError(ResponseContent { status: 599, content: "{} {}", entity: None }))"},
   };
-  for (const auto& c_ : cases) {
-    SCOPED_TRACE(c_.debug);
-    server.enqueue("GET", "/api/v1/packages/helm/bitnami/nginx", c_.reply);
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.debug);
+    server.enqueue("GET", "/api/v1/packages/helm/bitnami/nginx", one.reply);
     const auto error = call_error(c);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), CallError::Kind::ResponseError);
-    EXPECT_EQ(error->debug(), c_.debug);
+    EXPECT_EQ(error->debug(), one.debug);
     EXPECT_EQ(error->cause(), nullptr);
   }
   server.enqueue("GET", "/api/v1/packages/helm/bitnami/nginx", Reply::json(404, "{}"));

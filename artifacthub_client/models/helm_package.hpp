@@ -37,52 +37,53 @@ constexpr auto json_enum(Signatures) {
 
 // The details of one Helm package, as the package-details call answers.
 struct HelmPackage {
-  std::optional<bool> all_containers_images_whitelisted;
+  // Laid out by size; the table below keeps the order of the keys.
+  std::unique_ptr<RepositorySummary> repository;
+  std::unique_ptr<PackageBaseSecurityReportSummary> security_report_summary;
+  std::unique_ptr<PackageAllOfStats> stats;
+  std::unique_ptr<HelmPackageAllOfData> data;
+  std::unique_ptr<HelmPackageAllOfSignKey> sign_key;
+  std::optional<double> production_organizations_count;
+  std::optional<PackageCategoryId> category;
+  std::vector<PackageAllOfAvailableVersions> available_versions;
+  std::string name;
+  std::string normalized_name;
+  std::optional<std::vector<Signatures>> signatures;
+  std::string version;
+  std::optional<std::vector<PackageAllOfChannels>> channels;
+  std::optional<std::vector<PackageAllOfContainersImages>> containers_images;
+  std::optional<std::vector<std::string>> keywords;
+  std::optional<std::vector<Link>> links;
+  std::optional<std::vector<Maintainer>> maintainers;
+  std::optional<std::vector<PackageAllOfRecommendations>> recommendations;
+  std::optional<std::vector<HelmPackageAllOfCrds>> crds;
+  std::optional<std::vector<std::map<std::string, nlohmann::json>>> crds_examples;
   std::optional<std::string> app_version;
-  TriState cncf;
-  std::optional<bool> deprecated;
   std::optional<std::string> description;
   std::optional<std::string> display_name;
   std::optional<std::string> license;
   std::optional<std::string> logo_image_id;
-  std::string name;
-  std::string normalized_name;
-  std::optional<bool> official;
-  platform::uuid::Uuid package_id;
-  std::optional<double> production_organizations_count;
-  std::unique_ptr<RepositorySummary> repository;
-  std::unique_ptr<PackageBaseSecurityReportSummary> security_report_summary;
-  std::optional<std::vector<Signatures>> signatures;
-  std::optional<bool> signed_;
-  std::int32_t ts = 0;
-  std::string version;
-  std::vector<PackageAllOfAvailableVersions> available_versions;
   std::optional<std::string> capabilities;
-  std::optional<PackageCategoryId> category;
-  std::optional<std::vector<PackageAllOfChannels>> channels;
-  std::optional<std::vector<PackageAllOfContainersImages>> containers_images;
-  bool contains_security_updates = false;
   std::optional<std::string> content_url;
   std::optional<std::string> default_channel;
-  bool has_changelog = false;
-  bool has_values_schema = false;
   std::optional<std::string> home_url;
-  std::optional<bool> is_operator;
-  std::optional<std::vector<std::string>> keywords;
   std::optional<std::string> latest_version;
-  std::optional<std::vector<Link>> links;
   std::optional<std::string> logo_url;
-  std::optional<std::vector<Maintainer>> maintainers;
-  bool prerelease = false;
   std::optional<std::string> provider;
   std::optional<std::string> readme;
-  std::optional<std::vector<PackageAllOfRecommendations>> recommendations;
+  std::int32_t ts = 0;
   std::optional<std::int32_t> security_report_created_at;
-  std::unique_ptr<PackageAllOfStats> stats;
-  std::optional<std::vector<HelmPackageAllOfCrds>> crds;
-  std::optional<std::vector<std::map<std::string, nlohmann::json>>> crds_examples;
-  std::unique_ptr<HelmPackageAllOfData> data;
-  std::unique_ptr<HelmPackageAllOfSignKey> sign_key;
+  bool contains_security_updates = false;
+  bool has_changelog = false;
+  bool has_values_schema = false;
+  bool prerelease = false;
+  std::optional<bool> all_containers_images_whitelisted;
+  std::optional<bool> deprecated;
+  std::optional<bool> official;
+  std::optional<bool> signed_;
+  std::optional<bool> is_operator;
+  TriState cncf;
+  platform::uuid::Uuid package_id;
 
   static constexpr auto json_record() {
     return json::record(

@@ -7,7 +7,9 @@
 
 namespace artifacthub_client::models::helm_package_all_of_crds {
 
-// One custom resource definition a chart brings.
+// One custom resource definition a chart brings. The service leaves out
+// null-valued keys and annotated entries often name only kind, version and name, so every key
+// may be missing.
 struct HelmPackageAllOfCrds {
   std::optional<std::string> description;
   std::optional<std::string> display_name;

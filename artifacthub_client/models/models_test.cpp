@@ -50,7 +50,10 @@ std::string package(const std::vector<std::string>& omit = {}, const std::string
     if (std::find(omit.begin(), omit.end(), key) != omit.end()) {
       continue;
     }
-    text += (text.size() > 1 ? "," : "") + ("\"" + key + "\":" + value);
+    if (text.size() > 1) {
+      text += ",";
+    }
+    text.append("\"").append(key).append("\":").append(value);
   }
   if (!extra.empty()) {
     text += (text.size() > 1 ? "," : "") + extra;

@@ -8,7 +8,8 @@
 
 namespace artifacthub_client::models::package_all_of_available_versions {
 
-// One published version of a package.
+// One published version of a package. A chart published without an
+// application version comes without "app_version" (the service leaves out null-valued keys).
 struct PackageAllOfAvailableVersions {
   std::optional<std::string> app_version;
   bool contains_security_updates = false;

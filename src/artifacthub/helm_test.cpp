@@ -20,7 +20,8 @@ using CallError = artifacthub_client::apis::Error<
     artifacthub_client::apis::packages_api::GetHelmPackageDetailsError>;
 
 PackageAllOfAvailableVersions version(std::string v, bool prerelease = false) {
-  return {.app_version = "app-" + v,
+  std::string app = "app-" + v;
+  return {.app_version = std::move(app),
           .contains_security_updates = false,
           .prerelease = prerelease,
           .ts = 0,
