@@ -2,6 +2,7 @@
 
 #include "artifacthub_client/apis/packages_api.hpp"
 #include "src/markup/markup.hpp"
+#include "src/source/frame.hpp"
 
 #include <fmt/format.h>
 
@@ -18,7 +19,6 @@ namespace {
 constexpr std::string_view k_web_base = "https://artifacthub.io";
 constexpr std::string_view k_user_agent = "ferrycat v0.14.5";
 constexpr std::string_view k_line_end = "\r\n\r\n";
-constexpr std::string_view k_frame_end = "\r\n\r\n\r\n";
 
 std::string package_page(std::string_view web_base, const options::HelmOptions& helm) {
   return fmt::format("{}/packages/helm/{}/{}", web_base, helm.repository, helm.package);
@@ -91,8 +91,7 @@ bool write_helm_versions(
   return create_if_missing;
 }
 
-void collect_helm_issues(const options::HelmOptions& helm, const options::RedmineOptions& redmine,
-                         const ResolvedTarget& target,
+void collect_helm_issues(const options::HelmOptions& helm, const SourceContext& source,
                          std::vector<PotentialIssue>& potential_issues, const BaseUrls& urls) {
   auto configuration = artifacthub_client::apis::configuration::Configuration::create();
   configuration.base_path = urls.api;
@@ -100,27 +99,15 @@ void collect_helm_issues(const options::HelmOptions& helm, const options::Redmin
   const auto package = artifacthub_client::apis::packages_api::get_helm_package_details(
       configuration, helm.repository, helm.package);
 
-  std::string text(redmine.prefix);
-  text += k_frame_end;
+  const auto& redmine = source.redmine_options;
+  std::string body;
   const bool create_if_missing =
-      write_helm_versions(text, redmine.markup_format, helm, package.available_versions, urls.web);
-  text += redmine.suffix;
-  text += k_frame_end;
-  potential_issues.push_back(PotentialIssue{
-      .project_id = target.project_id,
-      .tracker_is_inbox = target.tracker_is_inbox,
-      .tracker_id = target.tracker_id,
-      .user_id = target.user_id,
-      .subject = redmine.issue_subject,
-      .text = std::move(text),
-      .priority_id = target.priority_id,
-      .category_id = target.category_id,
-      .custom_fields = target.custom_fields,
-      .assignee_id = target.assignee_id,
-      .watcher_ids = target.watcher_ids,
-      .create_private_issue = redmine.create_private_issue,
-      .create_if_missing = create_if_missing,
-  });
+      write_helm_versions(body, redmine.markup_format, helm, package.available_versions, urls.web);
+  potential_issues.push_back(
+      potential_issue(source,
+                      redmine.issue_subject,
+                      release_description(redmine.prefix, body, redmine.suffix),
+                      create_if_missing));
 }
 
 } // namespace ferrycat::artifacthub

@@ -2,10 +2,9 @@
 
 #include "artifacthub_client/models/package_all_of_available_versions.hpp"
 #include "src/markup/markup_format.hpp"
-#include "src/options/redmine_options.hpp"
 #include "src/options/release_options.hpp"
-#include "src/potential_issue.hpp"
-#include "src/target.hpp"
+#include "src/source/context.hpp"
+#include "src/source/potential_issue.hpp"
 
 #include <cstdint>
 #include <string>
@@ -40,10 +39,9 @@ bool write_helm_versions(
     std::string_view web_base);
 
 // Fetches the package details from `urls.api` once and appends exactly one potential issue:
-// `--subject` unchanged, the versions text framed by `--prefix` and `--suffix`. Throws the
-// client's error, appending nothing.
-void collect_helm_issues(const options::HelmOptions& helm, const options::RedmineOptions& redmine,
-                         const ResolvedTarget& target,
+// `--subject` unchanged, the versions text in the release frame of `--prefix` and `--suffix`.
+// Throws the client's error, appending nothing.
+void collect_helm_issues(const options::HelmOptions& helm, const SourceContext& source,
                          std::vector<PotentialIssue>& potential_issues, const BaseUrls& urls);
 
 } // namespace ferrycat::artifacthub

@@ -1,5 +1,6 @@
 #include "artifacthub_client/apis/packages_api.hpp"
 #include "artifacthub_client/testdata/answers.hpp"
+#include "platform/time/time.hpp"
 #include "src/artifacthub/helm.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
@@ -153,6 +154,8 @@ TEST(HelmSource, AppendsOneFramedIssueFromTheAnswer) {
                       R"("contains_security_updates":false},)"
                       R"({"version":"1.0.0","app_version":"1","ts":0,"prerelease":false,)"
                       R"("contains_security_updates":false}])")));
+  const platform::time::FixedClock clock{platform::time::DateTime{}, platform::time::UtcOffset{}};
+  const RunContext run{.environment = {}, .clock = clock};
   options::RedmineOptions redmine;
   redmine.issue_subject = "Chart updates";
   redmine.prefix = "PRE";
@@ -165,13 +168,20 @@ TEST(HelmSource, AppendsOneFramedIssueFromTheAnswer) {
   target.user_id = 5;
   target.priority_id = 6;
   target.watcher_ids = {7, 8};
+  const redmine_client::api::Redmine redmine_handle{
+      platform::http::Client(), platform::url::Url::parse("http://redmine.test/"), "key"};
+  const SourceContext source{.run = run,
+                             .redmine_options = redmine,
+                             .dry_run = false,
+                             .target = target,
+                             .redmine = redmine_handle};
   options::HelmOptions options{.repository = "my repo",
                                .package = "a/b",
                                .prereleases = false,
                                .latest_known_version = "1.0.0"};
   std::vector<PotentialIssue> issues;
   const BaseUrls urls{.api = server.url("/api/v1"), .web = "https://site"};
-  collect_helm_issues(options, redmine, target, issues, urls);
+  collect_helm_issues(options, source, issues, urls);
 
   ASSERT_EQ(issues.size(), 1U);
   const auto& issue = issues[0];
@@ -198,7 +208,7 @@ TEST(HelmSource, AppendsOneFramedIssueFromTheAnswer) {
   // A missing package ends the routine with the client's error and appends nothing.
   server.enqueue(
       "GET", "/api/v1/packages/helm/my+repo/a%2Fb", Reply::json(404, R"({"message":"not found"})"));
-  FERRY_EXPECT_THROW_MSG(collect_helm_issues(options, redmine, target, issues, urls),
+  FERRY_EXPECT_THROW_MSG(collect_helm_issues(options, source, issues, urls),
                          CallError,
                          "error in response: status code 404 Not Found");
   EXPECT_EQ(issues.size(), 1U);

@@ -337,7 +337,7 @@ struct FakeServer::Impl {
   }
 };
 
-FakeServer::FakeServer(Scheme scheme) : m_impl(std::make_unique<Impl>()) {
+FakeServer::FakeServer(Scheme scheme, int port) : m_impl(std::make_unique<Impl>()) {
   // A client that hangs up mid-answer must not kill the test process.
   ::signal(SIGPIPE, SIG_IGN);
   auto& impl = *m_impl;
@@ -355,7 +355,11 @@ FakeServer::FakeServer(Scheme scheme) : m_impl(std::make_unique<Impl>()) {
   impl.server->Patch(".*", handler);
   impl.server->Delete(".*", handler);
   impl.server->Options(".*", handler);
-  impl.port = impl.server->bind_to_any_port("127.0.0.1");
+  if (port == 0) {
+    impl.port = impl.server->bind_to_any_port("127.0.0.1");
+  } else {
+    impl.port = impl.server->bind_to_port("127.0.0.1", port) ? port : -1;
+  }
   if (impl.port <= 0) {
     SSL_CTX_free(impl.tls);
     throw std::runtime_error("fake server: cannot bind 127.0.0.1");

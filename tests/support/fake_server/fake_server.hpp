@@ -67,8 +67,9 @@ class FakeServer {
 public:
   enum class Scheme { Http, Https };
 
-  // Listens on an ephemeral port of 127.0.0.1 until destroyed.
-  explicit FakeServer(Scheme scheme = Scheme::Http);
+  // Listens on an ephemeral port of 127.0.0.1 until destroyed, or on `port` when it is not 0
+  // (for a binary built to call a fixed address).
+  explicit FakeServer(Scheme scheme = Scheme::Http, int port = 0);
   ~FakeServer();
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
