@@ -28,7 +28,7 @@ TEST(ArtifactHubBuild, TheBinaryCallsTheConfiguredApiRoot) {
   int port = 0;
   const auto parsed = std::from_chars(rest.data(), rest.data() + rest.size(), port);
   ASSERT_EQ(parsed.ec, std::errc());
-  const std::string path(std::string_view(parsed.ptr, rest.data() + rest.size() - parsed.ptr));
+  const std::string path(rest.substr(static_cast<std::size_t>(parsed.ptr - rest.data())));
 
   FakeServer hub(FakeServer::Scheme::Http, port);
   hub.enqueue("GET",
