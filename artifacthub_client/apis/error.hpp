@@ -2,6 +2,7 @@
 
 #include "platform/debug/debug.hpp"
 #include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 #include "platform/fs/fs.hpp"
 #include "platform/http/error.hpp"
 #include "platform/http/status.hpp"
@@ -11,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace artifacthub_client::apis {
 
@@ -32,83 +32,64 @@ template <class Entity> struct ResponseContent {
   }
 };
 
+namespace error {
+
+// The request could not be built or sent, no answer arrived in time, the body was not read.
+using HttpClient = platform::Case<"HttpClient", platform::http::Error>;
+// A success answer that is not the expected record, or whose media type is not JSON.
+using Json = platform::Case<"Json", platform::json::Error>;
+// An input/output failure (no call of this client raises it).
+using Io = platform::Case<"Io", platform::fs::Error>;
+// An answer with a status from 400 to 599.
+template <class Entity>
+using ResponseError = platform::Case<"ResponseError", ResponseContent<Entity>>;
+
+} // namespace error
+
 // The failure of one call, with the call's own error entity. Display "error in {}: {}"; debug
 // forms `HttpClient(Timeout { … })`, `Json(Error("…", line: 1, column: 2))`, `Io(…)`,
 // `ResponseError(ResponseContent { … })`.
-template <class Entity> class Error : public platform::Error {
+template <class Entity>
+class Error : public platform::VariantError<Error<Entity>, error::HttpClient, error::Json,
+                                            error::Io, error::ResponseError<Entity>> {
+  using Base = platform::VariantError<Error<Entity>, error::HttpClient, error::Json, error::Io,
+                                      error::ResponseError<Entity>>;
+
 public:
+  // In the order of the cases.
   enum class Kind { HttpClient, Json, Io, ResponseError };
 
-  // The request could not be built or sent, no answer arrived in time, the body was not read.
-  explicit Error(platform::http::Error error) : m_value(std::move(error)) {}
-  // A success answer that is not the expected record, or whose media type is not JSON.
-  explicit Error(platform::json::Error error) : m_value(std::move(error)) {}
-  // An input/output failure (no call of this client raises it).
-  explicit Error(platform::fs::Error error) : m_value(std::move(error)) {}
-  // An answer with a status from 400 to 599.
-  explicit Error(ResponseContent<Entity> content) : m_value(std::move(content)) {}
+  explicit Error(platform::http::Error e) : Base(error::HttpClient{std::move(e)}) {}
+  explicit Error(platform::json::Error e) : Base(error::Json{std::move(e)}) {}
+  explicit Error(platform::fs::Error e) : Base(error::Io{std::move(e)}) {}
+  explicit Error(ResponseContent<Entity> content)
+      : Base(error::ResponseError<Entity>{std::move(content)}) {}
 
-  Kind kind() const { return static_cast<Kind>(m_value.index()); }
+  Kind kind() const { return static_cast<Kind>(this->index()); }
   // The carried error or content; null for the other variants.
-  const platform::http::Error* http_client() const { return std::get_if<0>(&m_value); }
-  const platform::json::Error* json() const { return std::get_if<1>(&m_value); }
-  const platform::fs::Error* io() const { return std::get_if<2>(&m_value); }
-  const ResponseContent<Entity>* response() const { return std::get_if<3>(&m_value); }
-
-  std::string display() const override {
-    if (const auto* e = cause()) {
-      return "error in " + std::string(module_word()) + ": " + e->display();
-    }
-    return "error in response: status code " + platform::http::status_text(response()->status);
+  const platform::http::Error* http_client() const { return value_of<error::HttpClient>(); }
+  const platform::json::Error* json() const { return value_of<error::Json>(); }
+  const platform::fs::Error* io() const { return value_of<error::Io>(); }
+  const ResponseContent<Entity>* response() const {
+    return value_of<error::ResponseError<Entity>>();
   }
 
-  void write_debug(platform::debug::Writer& w) const override {
-    std::visit([&](const auto& value) { w.tuple(variant_name()).field(value).finish(); }, m_value);
+  static std::string describe(const error::HttpClient& c) {
+    return "error in HTTP client: " + c.value.display();
   }
-
-  const platform::Error* cause() const override {
-    return std::visit(
-        [](const auto& value) -> const platform::Error* {
-          if constexpr (std::is_base_of_v<platform::Error, std::decay_t<decltype(value)>>) {
-            return &value;
-          } else {
-            return nullptr;
-          }
-        },
-        m_value);
+  static std::string describe(const error::Json& c) {
+    return "error in JSON: " + c.value.display();
+  }
+  static std::string describe(const error::Io& c) { return "error in IO: " + c.value.display(); }
+  static std::string describe(const error::ResponseError<Entity>& c) {
+    return "error in response: status code " + platform::http::status_text(c.value.status);
   }
 
 private:
-  std::string_view module_word() const {
-    switch (kind()) {
-    case Kind::HttpClient:
-      return "HTTP client";
-    case Kind::Json:
-      return "JSON";
-    case Kind::Io:
-      return "IO";
-    case Kind::ResponseError:
-      break;
-    }
-    return "response";
+  template <class C> const auto* value_of() const {
+    const auto* c = this->template get_if<C>();
+    return c ? &c->value : nullptr;
   }
-  std::string_view variant_name() const {
-    switch (kind()) {
-    case Kind::HttpClient:
-      return "HttpClient";
-    case Kind::Json:
-      return "Json";
-    case Kind::Io:
-      return "Io";
-    case Kind::ResponseError:
-      break;
-    }
-    return "ResponseError";
-  }
-
-  std::variant<platform::http::Error, platform::json::Error, platform::fs::Error,
-               ResponseContent<Entity>>
-      m_value;
 };
 
 } // namespace artifacthub_client::apis
