@@ -119,17 +119,11 @@ TEST_F(RunTest, ASourceThatIsNotBuiltFailsBeforeAnyRequest) {
                                     "-s",
                                     "S",
                                     "--dry-run",
-                                    "artifact-hub",
-                                    "helm",
-                                    "--repository",
-                                    "r",
-                                    "--package",
-                                    "p",
-                                    "--latest-known-version",
-                                    "1.0"});
+                                    "deptrack",
+                                    "--deptrack-project-name",
+                                    "web-app"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err,
-            "Error: TextError { err: \"the artifact-hub source is not built yet\" }\n");
+  EXPECT_EQ(outcome.err, "Error: TextError { err: \"the deptrack source is not built yet\" }\n");
   EXPECT_EQ(
       log.lines(),
       (std::vector<std::string>{

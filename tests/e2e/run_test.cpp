@@ -39,14 +39,9 @@ TEST(Run, LogsItsStartThenRefusesASourceThatIsNotBuiltBeforeAnyRequest) {
                                                 "-s",
                                                 "S",
                                                 "--dry-run",
-                                                "artifact-hub",
-                                                "helm",
-                                                "--repository",
-                                                "r",
-                                                "--package",
-                                                "p",
-                                                "--latest-known-version",
-                                                "1.0"},
+                                                "deptrack",
+                                                "--deptrack-project-name",
+                                                "web-app"},
                                                against(server));
   EXPECT_EQ(result.exit_code(), 1) << result.summary();
   const auto lines = lines_of(result.out);
@@ -57,7 +52,7 @@ TEST(Run, LogsItsStartThenRefusesASourceThatIsNotBuiltBeforeAnyRequest) {
   EXPECT_THAT(lines[1],
               MatchesRegex(".*Z  INFO ferrycat: Now running in --dry-run mode, will "
                            "not create or update any issues"));
-  EXPECT_EQ(result.err, "Error: TextError { err: \"the artifact-hub source is not built yet\" }\n");
+  EXPECT_EQ(result.err, "Error: TextError { err: \"the deptrack source is not built yet\" }\n");
   EXPECT_THAT(server.requests(), IsEmpty());
 }
 
