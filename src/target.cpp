@@ -1,12 +1,10 @@
 #include "src/target.hpp"
 
-#include "platform/log/log.hpp"
 #include "src/redmine/resolve.hpp"
 #include "src/source/text_error.hpp"
 
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <exception>
 #include <string_view>
 
@@ -16,8 +14,6 @@ namespace {
 
 namespace api = redmine_client::api;
 
-constexpr std::string_view k_target = "ferrycat";
-
 // Runs one start-up lookup; whatever it throws is replaced by the fixed text.
 template <class F> auto or_text_error(F&& lookup, std::string text) {
   try {
@@ -25,12 +21,6 @@ template <class F> auto or_text_error(F&& lookup, std::string text) {
   } catch (const std::exception&) {
     throw TextError(std::move(text));
   }
-}
-
-[[noreturn]] void exit_not_found(const std::string& text) {
-  FERRY_LOG_ERROR(k_target, "{}", text);
-  std::fputs((text + "\n").c_str(), stderr);
-  throw DirectExit{1};
 }
 
 } // namespace
@@ -63,7 +53,7 @@ std::vector<std::uint64_t> resolve_redmine_watcher_ids(const api::Redmine& redmi
   for (const std::string& watcher : watchers) {
     const auto id = redmine::resolve_redmine_assignee_id(redmine, project_id, watcher);
     if (!id) {
-      exit_not_found(fmt::format(
+      exit_with_error_line(fmt::format(
           "Could not find watcher {} in project {} ({})", watcher, project_id, project_name));
     }
     ids.push_back(*id);
@@ -108,10 +98,10 @@ ResolvedTarget resolve_target(const api::Redmine& redmine, const options::Redmin
     target.assignee_id =
         redmine::resolve_redmine_assignee_id(redmine, target.project_id, *options.assignee_name);
     if (!target.assignee_id) {
-      exit_not_found(fmt::format("Could not find assignee {} in project {} ({})",
-                                 *options.assignee_name,
-                                 target.project_id,
-                                 target.project_name));
+      exit_with_error_line(fmt::format("Could not find assignee {} in project {} ({})",
+                                       *options.assignee_name,
+                                       target.project_id,
+                                       target.project_name));
     }
   }
   target.watcher_ids = resolve_redmine_watcher_ids(

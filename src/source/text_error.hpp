@@ -26,4 +26,8 @@ struct DirectExit {
   int status = 1;
 };
 
+// Logs `text` at ERROR (target "ferrycat"), writes it and a line feed to standard error and
+// throws DirectExit{1}: for a name that matches no member of the project, and the like.
+[[noreturn]] void exit_with_error_line(const std::string& text);
+
 } // namespace ferrycat
