@@ -391,7 +391,7 @@ void collect(const SourceContext& source, client::api::blocking::Icinga2& icinga
   }
   Builder builder;
   builder.filter(std::move(query_filter));
-  const Answer answer = icinga2.template rest<Answer>(builder.build());
+  const auto answer = icinga2.template rest<Answer>(builder.build());
   FERRY_LOG_DEBUG(k_target, "Got icinga2 {}:\n{}", kind, platform::debug::to_pretty_string(answer));
   for (const auto& object : answer.results) {
     if (auto issue = potential_issue_of(source, word, frontend_url, object)) {

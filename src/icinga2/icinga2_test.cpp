@@ -143,7 +143,7 @@ protected:
   }
 
   void serve_redmine() {
-    const auto answer = [](std::string body) {
+    const auto answer = [](const std::string& body) {
       return [body](const auto&) { return Reply::json(200, body); };
     };
     m_redmine.route(
