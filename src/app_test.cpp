@@ -110,20 +110,14 @@ protected:
   FakeSource source;
 };
 
-TEST_F(RunTest, ASourceThatIsNotBuiltFailsBeforeAnyRequest) {
+TEST_F(RunTest, TheStartLinesComeBeforeTheSubcommandsCheck) {
   platform::log::CaptureForTest log("info");
-  const Outcome outcome = run_with({"-p",
-                                    "web",
-                                    "-t",
-                                    "Bug",
-                                    "-s",
-                                    "S",
-                                    "--dry-run",
-                                    "deptrack",
-                                    "--deptrack-project-name",
-                                    "web-app"});
+  const Outcome outcome =
+      run_with({"-p", "web", "-t", "Bug", "-s", "S", "--dry-run", "zot", "--repository", "r"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "Error: TextError { err: \"the deptrack source is not built yet\" }\n");
+  EXPECT_EQ(outcome.err,
+            "Error: TextError { err: \"The zot tool only supports Markdown, use --markup-format "
+            "markdown\" }\n");
   EXPECT_EQ(
       log.lines(),
       (std::vector<std::string>{

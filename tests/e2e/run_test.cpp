@@ -30,19 +30,11 @@ ferry_test::RunOptions against(const FakeServer& server, const std::string& key 
   return options;
 }
 
-TEST(Run, LogsItsStartThenRefusesASourceThatIsNotBuiltBeforeAnyRequest) {
+TEST(Run, LogsItsStartThenRunsTheSubcommandsCheckBeforeAnyRequest) {
   FakeServer server;
-  const auto result = ferry_test::run_ferrycat({"-p",
-                                                "web",
-                                                "-t",
-                                                "Bug",
-                                                "-s",
-                                                "S",
-                                                "--dry-run",
-                                                "deptrack",
-                                                "--deptrack-project-name",
-                                                "web-app"},
-                                               against(server));
+  const auto result = ferry_test::run_ferrycat(
+      {"-p", "web", "-t", "Bug", "-s", "S", "--dry-run", "zot", "--repository", "r"},
+      against(server));
   EXPECT_EQ(result.exit_code(), 1) << result.summary();
   const auto lines = lines_of(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.summary();
@@ -52,7 +44,9 @@ TEST(Run, LogsItsStartThenRefusesASourceThatIsNotBuiltBeforeAnyRequest) {
   EXPECT_THAT(lines[1],
               MatchesRegex(".*Z  INFO ferrycat: Now running in --dry-run mode, will "
                            "not create or update any issues"));
-  EXPECT_EQ(result.err, "Error: TextError { err: \"the deptrack source is not built yet\" }\n");
+  EXPECT_EQ(result.err,
+            "Error: TextError { err: \"The zot tool only supports Markdown, use --markup-format "
+            "markdown\" }\n");
   EXPECT_THAT(server.requests(), IsEmpty());
 }
 
