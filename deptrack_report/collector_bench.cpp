@@ -9,7 +9,8 @@ namespace {
 
 using ferry_test::FakeDeptrack;
 
-// One project of 5,000 components (a tenth outdated, a twentieth with one vulnerability each).
+// One project of 5,000 components on the fake server; "CPU" is the collector's own thread, the
+// server's threads are not counted.  (a tenth outdated, a twentieth with one vulnerability each).
 void BM_CollectLargeProject(benchmark::State& state) {
   FakeDeptrack deptrack;
   auto p = deptrack.add_project(FakeDeptrack::project("shop", "1.0"));
@@ -29,6 +30,9 @@ void BM_CollectLargeProject(benchmark::State& state) {
     variables.push_back({name, value});
   }
   const platform::env::Environment environment(std::move(variables));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto rss_before_run = usage.ru_maxrss;
   std::size_t before = 0;
   for (auto _ : state) {
     before = deptrack.server().requests().size();
@@ -36,14 +40,12 @@ void BM_CollectLargeProject(benchmark::State& state) {
     benchmark::DoNotOptimize(results);
   }
   state.counters["requests"] = static_cast<double>(deptrack.server().requests().size() - before);
-  rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  // The process holds the fake server's data too; the growth during the runs is the collector's.
   state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
+  state.counters["peak_rss_growth_kib"] = static_cast<double>(usage.ru_maxrss - rss_before_run);
 }
-BENCHMARK(BM_CollectLargeProject)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_CollectLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

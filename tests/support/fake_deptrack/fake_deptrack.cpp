@@ -203,16 +203,10 @@ void FakeDeptrack::route_list(const std::string& path, Table FakeDeptrack::*tabl
     if (!authorised(request)) {
       return Reply::empty(401);
     }
-    std::vector<nlohmann::json> all;
-    bool honour = paged;
-    {
-      std::lock_guard lock(m_mutex);
-      all = (this->*table)[key];
-      if (paged && m_ignores_paging[key]) {
-        honour = false;
-      }
-    }
-    return list_reply(all, request, honour);
+    // Only the page is copied, under the lock: large lists stay cheap to serve.
+    std::lock_guard lock(m_mutex);
+    const bool honour = paged && !m_ignores_paging[key];
+    return list_reply((this->*table)[key], request, honour);
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -189,6 +190,10 @@ public:
 
 private:
   bool process_and_close_socket(socket_t sock) override {
+    // Head and body go out in two writes; without this the body waits for the client's delayed
+    // acknowledgement, tens of milliseconds per answer.
+    int one = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     SSL* ssl = nullptr;
     if (m_tls != nullptr) {
       timeval tv{5, 0};
