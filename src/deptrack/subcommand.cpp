@@ -37,13 +37,14 @@ RunGuard Subcommand::run(const SourceContext& source,
                                 source.run.environment);
   std::vector<PotentialIssue> records;
   records.reserve(entries.size());
-  for (const auto& [data, action] : entries) {
+  for (const auto& entry : entries) {
+    const auto& data = entry.first;
     records.push_back(framed_potential_issue(
         source,
         fmt::format("{} - {}",
                     source.redmine_options.issue_subject,
                     data.project.version.value_or("no version")),
-        action == deptrack_report::ActionRequired::ActionRequired,
+        entry.second == deptrack_report::ActionRequired::ActionRequired,
         [&](std::string& text) {
           write_deptrack_project_as_markup(text, source.redmine_options.markup_format, data);
         }));

@@ -41,7 +41,7 @@ struct Fixture {
 
   ferry_test::RunResult run(const std::vector<std::string>& before,
                             const std::vector<std::string>& after = {},
-                            std::map<std::string, std::string> extra = {},
+                            const std::map<std::string, std::string>& extra = {},
                             const std::vector<std::string>& drop = {}) const {
     std::vector<std::string> args = before;
     for (const char* a :
@@ -54,7 +54,7 @@ struct Fixture {
     for (const auto& name : drop) {
       options.env.erase(name);
     }
-    for (auto& [name, value] : extra) {
+    for (const auto& [name, value] : extra) {
       options.env[name] = value;
     }
     return ferry_test::run_ferrycat(args, options);
@@ -62,11 +62,11 @@ struct Fixture {
 
   ferry_test::RunResult deptrack_run(const std::vector<std::string>& subcommand_args = {},
                                      const std::vector<std::string>& before = {},
-                                     std::map<std::string, std::string> extra = {},
+                                     const std::map<std::string, std::string>& extra = {},
                                      const std::vector<std::string>& drop = {}) const {
     std::vector<std::string> after = {"deptrack", "--deptrack-project-name", "shop"};
     after.insert(after.end(), subcommand_args.begin(), subcommand_args.end());
-    return run(before, after, std::move(extra), drop);
+    return run(before, after, extra, drop);
   }
 };
 
@@ -363,7 +363,7 @@ TEST(DeptrackRun, EndsWithTheErrorsDebugFormAndSendsNoMore) {
     Fixture f;
     tc.script(f);
     auto extra = tc.extra_env;
-    if (extra.count("DAVURUZA_VOZ_URL") != 0 && extra["DAVURUZA_VOZ_URL"] == "TRAILING") {
+    if (extra.contains("DAVURUZA_VOZ_URL") && extra["DAVURUZA_VOZ_URL"] == "TRAILING") {
       extra["DAVURUZA_VOZ_URL"] = f.deptrack.api_url() + "/";
     }
     const auto result = f.deptrack_run({}, {}, extra, tc.drop_env);
