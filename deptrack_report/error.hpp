@@ -6,12 +6,12 @@
 #include "deptrack_client/apis/vulnerability_api.hpp"
 #include "deptrack_client/models/component.hpp"
 #include "platform/env/error.hpp"
-#include "platform/error/error.hpp"
+#include "platform/error/variant_error.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
 
 namespace deptrack_report {
 
@@ -24,6 +24,15 @@ using GetVulnerabilitiesByProjectFailure = deptrack_client::apis::Error<
 using GetVulnerabilitiesByComponentFailure = deptrack_client::apis::Error<
     deptrack_client::apis::vulnerability_api::GetVulnerabilitiesByComponentError>;
 
+// A value kept behind a shared pointer (errors are copied when thrown) that shows as the value
+// itself and is never offered as a cause.
+template <class T> struct Boxed {
+  std::shared_ptr<const T> value;
+
+  explicit Boxed(T v) : value(std::make_shared<const T>(std::move(v))) {}
+  void write_debug(platform::debug::Writer& w) const { platform::debug::write(w, *value); }
+};
+
 // A paged list that never ended with a short page within the cap.
 struct TooManyPages {
   std::string list;
@@ -33,11 +42,42 @@ struct TooManyPages {
   void write_debug(platform::debug::Writer& w) const;
 };
 
+namespace error {
+
+// A setting missing or given twice; the environment reader's error is the cause.
+using EnvError = platform::Case<"EnvError", platform::env::Error>;
+// A failed call, in the variant of that call; shown in its debug form, not a cause.
+using DepTrackGetProjectsError =
+    platform::Case<"DepTrackGetProjectsError", Boxed<GetProjectsFailure>>;
+using DepTrackGetAllComponentsError =
+    platform::Case<"DepTrackGetAllComponentsError", Boxed<GetAllComponentsFailure>>;
+using DepTrackGetVulnerabilitiesByProjectError =
+    platform::Case<"DepTrackGetVulnerabilitiesByProjectError",
+                   Boxed<GetVulnerabilitiesByProjectFailure>>;
+using DepTrackGetVulnerabilitiesByComponentError =
+    platform::Case<"DepTrackGetVulnerabilitiesByComponentError",
+                   Boxed<GetVulnerabilitiesByComponentFailure>>;
+// The project list for the name was empty; carries the name.
+using DepTrackProjectNotFound = platform::Case<"DepTrackProjectNotFound", std::string>;
+// A component without metrics, kept whole.
+using ComponentMissingMetrics =
+    platform::Case<"ComponentMissingMetrics", Boxed<deptrack_client::models::Component>>;
+// A paged list that would not end.
+using TooManyPages = platform::Case<"TooManyPages", deptrack_report::TooManyPages>;
+
+} // namespace error
+
 // The failure of a collector run. Debug form: the variant name and the carried value's debug
 // form in parentheses, such as `DepTrackProjectNotFound("shop")`.
-class Error : public platform::Error {
+class Error
+    : public platform::VariantError<
+          Error, error::EnvError, error::DepTrackGetProjectsError,
+          error::DepTrackGetAllComponentsError, error::DepTrackGetVulnerabilitiesByProjectError,
+          error::DepTrackGetVulnerabilitiesByComponentError, error::DepTrackProjectNotFound,
+          error::ComponentMissingMetrics, error::TooManyPages> {
 public:
-  enum class Kind {
+  // In the order of the cases.
+  enum class Kind : std::uint8_t {
     EnvError,
     DepTrackGetProjectsError,
     DepTrackGetAllComponentsError,
@@ -48,50 +88,38 @@ public:
     TooManyPages,
   };
 
-  // A setting missing or given twice.
-  explicit Error(platform::env::Error error) : m_value(std::move(error)) {}
-  // A failed call, wrapped in the variant of that call.
-  explicit Error(GetProjectsFailure error) : m_value(share(std::move(error))) {}
-  explicit Error(GetAllComponentsFailure error) : m_value(share(std::move(error))) {}
-  explicit Error(GetVulnerabilitiesByProjectFailure error) : m_value(share(std::move(error))) {}
-  explicit Error(GetVulnerabilitiesByComponentFailure error) : m_value(share(std::move(error))) {}
-  // The project list for `name` was empty.
+  using VariantError::VariantError;
+  explicit Error(platform::env::Error e) : VariantError(error::EnvError{std::move(e)}) {}
+  explicit Error(GetProjectsFailure e)
+      : VariantError(error::DepTrackGetProjectsError{Boxed(std::move(e))}) {}
+  explicit Error(GetAllComponentsFailure e)
+      : VariantError(error::DepTrackGetAllComponentsError{Boxed(std::move(e))}) {}
+  explicit Error(GetVulnerabilitiesByProjectFailure e)
+      : VariantError(error::DepTrackGetVulnerabilitiesByProjectError{Boxed(std::move(e))}) {}
+  explicit Error(GetVulnerabilitiesByComponentFailure e)
+      : VariantError(error::DepTrackGetVulnerabilitiesByComponentError{Boxed(std::move(e))}) {}
+  explicit Error(deptrack_report::TooManyPages pages)
+      : VariantError(error::TooManyPages{std::move(pages)}) {}
   static Error project_not_found(std::string name);
-  // A component without metrics, kept whole.
   static Error component_missing_metrics(deptrack_client::models::Component component);
-  explicit Error(TooManyPages pages) : m_value(std::move(pages)) {}
 
-  Kind kind() const { return static_cast<Kind>(m_value.index()); }
-  // The searched name of DepTrackProjectNotFound; null otherwise.
-  const std::string* project_name() const;
+  Kind kind() const { return static_cast<Kind>(index()); }
   // The component of ComponentMissingMetrics; null otherwise.
   const deptrack_client::models::Component* component() const;
 
-  // The fixed text with the inner error's display (EnvError), the client error's debug form
-  // (the four calls), the name, the component's multi-line debug form, or list and cap.
-  std::string display() const override;
-  void write_debug(platform::debug::Writer& w) const override;
-  // The environment reader's error for EnvError; nothing for the others.
-  const platform::Error* cause() const override;
-
-private:
-  template <class E> static std::shared_ptr<const E> share(E error) {
-    return std::make_shared<const E>(std::move(error));
-  }
-  struct ProjectName {
-    std::string name;
-    void write_debug(platform::debug::Writer& w) const { platform::debug::write(w, name); }
-  };
-  explicit Error(ProjectName name) : m_value(std::move(name)) {}
-  explicit Error(std::shared_ptr<const deptrack_client::models::Component> component)
-      : m_value(std::move(component)) {}
-
-  std::variant<platform::env::Error, std::shared_ptr<const GetProjectsFailure>,
-               std::shared_ptr<const GetAllComponentsFailure>,
-               std::shared_ptr<const GetVulnerabilitiesByProjectFailure>,
-               std::shared_ptr<const GetVulnerabilitiesByComponentFailure>, ProjectName,
-               std::shared_ptr<const deptrack_client::models::Component>, TooManyPages>
-      m_value;
+  // "error when deserializing config from environment: {}" with the reader's display.
+  static std::string describe(const error::EnvError& c);
+  // The four calls: the fixed text with the client error's debug form.
+  static std::string describe(const error::DepTrackGetProjectsError& c);
+  static std::string describe(const error::DepTrackGetAllComponentsError& c);
+  static std::string describe(const error::DepTrackGetVulnerabilitiesByProjectError& c);
+  static std::string describe(const error::DepTrackGetVulnerabilitiesByComponentError& c);
+  // "the specified project was not found in DepTrack: Name {}".
+  static std::string describe(const error::DepTrackProjectNotFound& c);
+  // "a component is missing metrics: " and the component's multi-line debug form.
+  static std::string describe(const error::ComponentMissingMetrics& c);
+  // "more than {cap} pages of {list} without a short page".
+  static std::string describe(const error::TooManyPages& c);
 };
 
 } // namespace deptrack_report
