@@ -6,6 +6,7 @@
 #include "platform/json/options.hpp"
 #include "platform/time/time.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -114,8 +115,9 @@ template <class R> std::optional<std::string> deserialize_empty_string_or_string
   return deserialize_empty_string_or_parse<std::string>(r);
 }
 
-// A JSON integer in the signed 64-bit range as whole seconds; null gives not set; a fraction or
-// an exponent is a type error, an integer past the range a range error.
+// A JSON number of seconds as a signed duration (an integer in the signed 64-bit range, or a
+// number with a fraction or an exponent to the nanosecond); null gives not set; an integer past
+// the range is a range error.
 template <class R> std::optional<time::Duration> deserialize_optional_seconds_as_duration(R& r) {
   const json::Token t = r.peek();
   if (t == json::Token::Null) {
@@ -125,7 +127,16 @@ template <class R> std::optional<time::Duration> deserialize_optional_seconds_as
   if (t != json::Token::Number) {
     r.fail_invalid_type("i64");
   }
-  return time::Duration{json::integer_from<std::int64_t>(r, r.read_number()), 0};
+  const json::Number n = r.read_number();
+  // Icinga2 2.13 sends a fractional interval ("check_interval = 1.5s" comes back as 1.5) as the
+  // number it holds: read to the nanosecond. Anything past the signed 64-bit range of seconds
+  // fails as the integer reader says.
+  if (n.kind == json::Number::Kind::Float && std::isfinite(n.f) && n.f > -9.2e18 && n.f < 9.2e18) {
+    const double whole = std::floor(n.f);
+    return time::Duration::from_parts(static_cast<std::int64_t>(whole),
+                                      std::llround((n.f - whole) * 1e9));
+  }
+  return time::Duration{json::integer_from<std::int64_t>(r, n), 0};
 }
 
 // A value that carries no data.

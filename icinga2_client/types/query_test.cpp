@@ -200,8 +200,7 @@ TEST(Icinga2Joins, ACommandThatBreaksAnyRuleIsPartial) {
       "source_location":["p",1,1,1,1],"templates":[],"version":0,"zone":"",
       "execute":{"arguments":[],"deprecated":false,"name":"f","side_effect_free":false,"type":"Function"}})"_json;
   const std::pair<const char*, nlohmann::json> breaks[] = {
-      {"timeout", 1.5},
-      {"timeout", 6e1},
+      {"timeout", "60"},
       {"execute", nullptr},
       {"arguments", R"({"-x":{"order":-1}})"_json},
       {"arguments", R"({"-x":{"set_if":true}})"_json},

@@ -209,10 +209,8 @@ TEST(Icinga2CheckableRecord, FollowsItsKeyAndValueRules) {
        },
        "",
        "ok"},
-      {"check_interval 60.0",
-       [](auto& a) { a["check_interval"] = 60.0; },
-       "",
-       "results[0].attrs: invalid type: floating point `60.0`, expected i64"},
+      // Icinga2 2.13 sends a fractional interval as it holds it.
+      {"check_interval 60.0", [](auto& a) { a["check_interval"] = 60.0; }, "", "ok"},
       {"executions an empty object",
        [](auto& a) { a["executions"] = nlohmann::json::object(); },
        "",
@@ -304,6 +302,16 @@ TEST(Icinga2CheckableRecord, ReadsEachValueForm) {
   EXPECT_FALSE(c.check_period);
   EXPECT_EQ(c.check_command.text, "");
   EXPECT_EQ(debug::to_string(c.check_interval), "Some(Duration { seconds: -5, nanoseconds: 0 })");
+  for (const auto& [sent, want] : std::vector<std::pair<double, std::string>>{
+           {1.5, "Some(Duration { seconds: 1, nanoseconds: 500000000 })"},
+           {-0.25, "Some(Duration { seconds: -1, nanoseconds: 750000000 })"},
+           {6e1, "Some(Duration { seconds: 60, nanoseconds: 0 })"}}) {
+    attrs["check_interval"] = sent;
+    EXPECT_EQ(debug::to_string(read<query::HostsAnswer>(testdata::hosts_answer(attrs))
+                                   .results.at(0)
+                                   .attrs.checkable.check_interval),
+              want);
+  }
   EXPECT_EQ(c.flapping_current, 12.0);
   EXPECT_EQ(debug::to_string(c.flapping_ignore_states),
             "Some([Host(Down), Service(Ok), Host(Unreachable), Service(Critical)])");
@@ -400,10 +408,7 @@ TEST(Icinga2CheckResult, FollowsItsRules) {
   run_host_cases({
       {"ttl absent", drop({"ttl"}), "", "ok"},
       {"ttl -30", set("ttl", -30), "", "ok"},
-      {"ttl 1.5",
-       set("ttl", 1.5),
-       "",
-       "results[0].attrs: invalid type: floating point `1.5`, expected i64"},
+      {"ttl 1.5", set("ttl", 1.5), "", "ok"},
       {"optional members absent",
        drop({"command", "performance_data", "vars_before", "vars_after"}),
        "",
@@ -579,8 +584,11 @@ TEST(Icinga2ValueReaders, ReadTheirFormsAndRefuseTheRest) {
       {R"({"text":[]})", "text: invalid type: sequence, expected a string"},
       {R"({"seconds":60})", "Some(Duration { seconds: 60, nanoseconds: 0 })"},
       {R"({"seconds":null})", "None"},
-      {R"({"seconds":60.0})", "seconds: invalid type: floating point `60.0`, expected i64"},
-      {R"({"seconds":6e1})", "seconds: invalid type: floating point `60.0`, expected i64"},
+      // Icinga2 2.13 sends fractional seconds as it holds them.
+      {R"({"seconds":60.0})", "Some(Duration { seconds: 60, nanoseconds: 0 })"},
+      {R"({"seconds":6e1})", "Some(Duration { seconds: 60, nanoseconds: 0 })"},
+      {R"({"seconds":0.001})", "Some(Duration { seconds: 0, nanoseconds: 1000000 })"},
+      {R"({"seconds":1e300})", "seconds: invalid type: floating point `1e+300`, expected i64"},
       {R"({"seconds":"60"})", "seconds: invalid type: string \"60\", expected i64"},
       {R"({"seconds":9223372036854775808})",
        "seconds: invalid value: integer `9223372036854775808`, expected i64"},
