@@ -3,9 +3,17 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
+
+namespace json = platform::json;
+namespace models = deptrack_client::models;
 
 // A component list of about `bytes` bytes, each element shaped like a server's answer.
 std::string component_list(std::size_t bytes) {
@@ -42,16 +50,78 @@ std::string component_list(std::size_t bytes) {
   return text;
 }
 
+// The input of the paired runs: the file named by FERRY_BENCH_COMPONENTS (written by
+// scripts/bench-inputs), else a generated list.
+const std::string& input() {
+  static const std::string text = [] {
+    if (const char* path = std::getenv("FERRY_BENCH_COMPONENTS")) {
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream s;
+      s << in.rdbuf();
+      return s.str();
+    }
+    return component_list(20U << 20);
+  }();
+  return text;
+}
+
 void BM_ReadComponentList(benchmark::State& state) {
-  const std::string text = component_list(20u << 20);
+  const std::string& text = input();
   for (auto _ : state) {
-    auto components =
-        deptrack_client::models::list_from_text<deptrack_client::models::Component>(text);
+    auto components = models::list_from_text<models::Component>(text);
     benchmark::DoNotOptimize(components.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadComponentList)->Unit(benchmark::kMillisecond);
+
+// A small record of 15 rows over the same answers: most keys are skipped.
+struct SmallComponent {
+  std::string uuid;
+  std::string name;
+  std::optional<std::string> version;
+  std::optional<std::string> group;
+  std::optional<std::string> purl;
+  std::optional<std::string> description;
+  std::optional<std::string> md5;
+  std::optional<std::string> sha1;
+  std::optional<std::string> sha256;
+  std::optional<std::string> author;
+  std::optional<std::string> cpe;
+  std::optional<bool> is_internal;
+  std::optional<double> last_inherited_risk_score;
+  std::optional<std::int64_t> occurrence_count;
+  std::optional<std::string> scope;
+  static constexpr auto json_record() {
+    return json::record(
+        "SmallComponent",
+        json::field("uuid", &SmallComponent::uuid),
+        json::field("name", &SmallComponent::name),
+        json::optional("version", &SmallComponent::version),
+        json::optional("group", &SmallComponent::group),
+        json::optional("purl", &SmallComponent::purl),
+        json::optional("description", &SmallComponent::description),
+        json::optional("md5", &SmallComponent::md5),
+        json::optional("sha1", &SmallComponent::sha1),
+        json::optional("sha256", &SmallComponent::sha256),
+        json::optional("author", &SmallComponent::author),
+        json::optional("cpe", &SmallComponent::cpe),
+        json::optional("isInternal", &SmallComponent::is_internal),
+        json::optional("lastInheritedRiskScore", &SmallComponent::last_inherited_risk_score),
+        json::optional("occurrenceCount", &SmallComponent::occurrence_count),
+        json::optional("scope", &SmallComponent::scope));
+  }
+};
+
+void BM_ReadSmallRecordList(benchmark::State& state) {
+  const std::string& text = input();
+  for (auto _ : state) {
+    auto items = models::list_from_text<SmallComponent>(text);
+    benchmark::DoNotOptimize(items.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadSmallRecordList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -67,6 +69,26 @@ void BM_MarkdownToTextile1MB(benchmark::State& state) {
                           static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_MarkdownToTextile1MB)->Unit(benchmark::kMillisecond);
+
+// The paired run's input: the release notes named by FERRY_BENCH_NOTES (written by
+// scripts/bench-inputs).
+void BM_MarkdownToTextileFile(benchmark::State& state) {
+  const char* path = std::getenv("FERRY_BENCH_NOTES");
+  if (path == nullptr) {
+    state.SkipWithError("FERRY_BENCH_NOTES is not set");
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ferrycat::markup::markdown_to_textile(text));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_MarkdownToTextileFile)->Unit(benchmark::kMillisecond);
 
 // The rendering pass alone, to tell its share from the parser's.
 void BM_TextileForAst1MB(benchmark::State& state) {
