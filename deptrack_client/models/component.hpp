@@ -76,40 +76,42 @@ constexpr auto json_enum(Scope) {
                            json::variant(Scope::Excluded, "Excluded", "EXCLUDED"));
 }
 
-// One component of a project; it nests its parent, children and vulnerabilities.
+// One component of a project; it nests its parent, children and vulnerabilities. Lists hold
+// thousands of them, so the members that answers rarely carry are held out of line
+// (`json::Compact`, one pointer wide); the common ones stay in place.
 struct Component {
   std::optional<std::string> author;
-  std::optional<std::vector<models::OrganizationalContact>> authors;
-  std::optional<std::string> blake2b_256;
-  std::optional<std::string> blake2b_384;
-  std::optional<std::string> blake2b_512;
-  std::optional<std::string> blake3;
-  std::optional<std::vector<Component>> children;
+  json::Compact<std::vector<models::OrganizationalContact>> authors;
+  json::Compact<std::string> blake2b_256;
+  json::Compact<std::string> blake2b_384;
+  json::Compact<std::string> blake2b_512;
+  json::Compact<std::string> blake3;
+  json::Compact<std::vector<Component>> children;
   Classifier classifier{};
-  std::optional<std::string> copyright;
-  std::optional<std::string> cpe;
-  std::optional<std::vector<Uuid>> dependency_graph;
+  json::Compact<std::string> copyright;
+  json::Compact<std::string> cpe;
+  json::Compact<std::vector<Uuid>> dependency_graph;
   std::optional<std::string> description;
-  std::optional<std::string> direct_dependencies;
+  json::Compact<std::string> direct_dependencies;
   std::optional<bool> expand_dependency_graph;
-  std::optional<std::string> extension;
-  std::optional<std::vector<models::ExternalReference>> external_references;
-  std::optional<std::string> filename;
+  json::Compact<std::string> extension;
+  json::Compact<std::vector<models::ExternalReference>> external_references;
+  json::Compact<std::string> filename;
   std::optional<std::string> group;
   std::optional<bool> is_internal;
   std::optional<double> last_inherited_risk_score;
   std::optional<std::string> license;
   std::optional<std::string> license_expression;
-  std::optional<std::string> license_url;
+  json::Compact<std::string> license_url;
   std::optional<std::string> md5;
   std::unique_ptr<models::DependencyMetrics> metrics;
   std::string name;
-  std::optional<std::string> notes;
+  json::Compact<std::string> notes;
   std::optional<std::int64_t> occurrence_count;
   std::unique_ptr<Component> parent;
   std::unique_ptr<models::Project> project;
-  std::optional<std::vector<models::ComponentProperty>> properties;
-  std::optional<std::string> publisher;
+  json::Compact<std::vector<models::ComponentProperty>> properties;
+  json::Compact<std::string> publisher;
   std::optional<std::string> purl;
   std::optional<std::string> purl_coordinates;
   std::unique_ptr<models::RepositoryMetaComponent> repository_meta;
@@ -117,18 +119,18 @@ struct Component {
   std::optional<Scope> scope;
   std::optional<std::string> sha1;
   std::optional<std::string> sha256;
-  std::optional<std::string> sha384;
-  std::optional<std::string> sha3_256;
-  std::optional<std::string> sha3_384;
-  std::optional<std::string> sha3_512;
+  json::Compact<std::string> sha384;
+  json::Compact<std::string> sha3_256;
+  json::Compact<std::string> sha3_384;
+  json::Compact<std::string> sha3_512;
   std::optional<std::string> sha512;
-  std::optional<std::string> streebog_256;
-  std::optional<std::string> streebog_512;
+  json::Compact<std::string> streebog_256;
+  json::Compact<std::string> streebog_512;
   std::unique_ptr<models::OrganizationalEntity> supplier;
-  std::optional<std::string> swid_tag_id;
+  json::Compact<std::string> swid_tag_id;
   Uuid uuid;
   std::optional<std::string> version;
-  std::optional<std::vector<models::Vulnerability>> vulnerabilities;
+  json::Compact<std::vector<models::Vulnerability>> vulnerabilities;
 
   static constexpr auto json_record() {
     return json::record(

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -65,6 +67,27 @@ const std::string& input() {
   return text;
 }
 
+// Reads the list in every iteration as a run of the tool reads an answer: into a heap that holds
+// nothing from earlier iterations. Freeing the previous list (and the allocator's deferred
+// merging of its blocks) is left out of the timing, as node's collector works apart from its
+// parse.
+template <class T> void read_fresh(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    auto items = models::list_from_text<T>(text);
+    benchmark::DoNotOptimize(items.data());
+    state.PauseTiming();
+    decltype(items)().swap(items);
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_ReadComponentListFresh(benchmark::State& state) {
+  read_fresh<models::Component>(state, input());
+}
+BENCHMARK(BM_ReadComponentListFresh)->Unit(benchmark::kMillisecond);
+
 void BM_ReadComponentList(benchmark::State& state) {
   const std::string& text = input();
   for (auto _ : state) {
@@ -122,6 +145,11 @@ void BM_ReadSmallRecordList(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadSmallRecordList)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSmallRecordListFresh(benchmark::State& state) {
+  read_fresh<SmallComponent>(state, input());
+}
+BENCHMARK(BM_ReadSmallRecordListFresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/json/compact.hpp"
 #include "platform/json/text_reader.hpp"
 #include "platform/json/value_reader.hpp"
 #include "platform/json/writer.hpp"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <cstdint>
@@ -160,6 +162,30 @@ template <class T> struct Codec<std::optional<T>> {
   }
 };
 
+// As std::optional, held out of line.
+template <class T> struct Codec<Compact<T>> {
+  template <class R> static Compact<T> read(R& r) {
+    Compact<T> out;
+    read_into(r, out);
+    return out;
+  }
+  template <class R> static void read_into(R& r, Compact<T>& out) {
+    if (r.peek() == Token::Null) {
+      r.read_null();
+      out.reset();
+      return;
+    }
+    json::read_into(r, out.emplace());
+  }
+  static void write(Writer& w, const Compact<T>& value) {
+    if (value) {
+      Codec<T>::write(w, *value);
+    } else {
+      w.null();
+    }
+  }
+};
+
 // A value in its own allocation (records that contain themselves); null is not accepted.
 template <class T> struct Codec<std::unique_ptr<T>> {
   template <class R> static std::unique_ptr<T> read(R& r) {
@@ -203,7 +229,27 @@ template <class T, class A> struct Codec<std::vector<T, A>> {
     return out;
   }
   template <class R> static void read_into(R& r, std::vector<T, A>& out) {
-    read_elements(r, "a sequence", [&](std::size_t) { json::read_into(r, out.emplace_back()); });
+    if constexpr (std::is_same_v<R, TextReader>) {
+      // Long lists are reserved once from the size of their first element, instead of growing by
+      // doubling; the reservation never holds more bytes than the text has left.
+      std::size_t first_begin = 0;
+      read_elements(r, "a sequence", [&](std::size_t i) {
+        if (i == 0) {
+          first_begin = r.offset();
+        } else if (i == 1 && out.size() == 1) {
+          std::size_t span = std::max<std::size_t>(r.offset() - first_begin, 1);
+          std::size_t left = r.remaining();
+          std::size_t estimate = 2 + left / span + left / span / 16;
+          estimate = std::min(estimate, 1 + left / sizeof(T));
+          if (estimate > out.capacity()) {
+            out.reserve(estimate);
+          }
+        }
+        json::read_into(r, out.emplace_back());
+      });
+    } else {
+      read_elements(r, "a sequence", [&](std::size_t) { json::read_into(r, out.emplace_back()); });
+    }
   }
   static void write(Writer& w, const std::vector<T, A>& value) {
     w.begin_array();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
 #include <stdexcept>
 
 namespace platform::json::detail {
@@ -21,11 +23,48 @@ private:
   std::array<std::uint64_t, k_max_fields / 64> m_bits{};
 };
 
-bool key_less(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return a.size() < b.size();
+// Keys are short: compared in words, without a call.
+bool same_key(std::string_view a, std::string_view b) {
+  std::size_t n = a.size();
+  if (n != b.size()) {
+    return false;
   }
-  return a < b;
+  const char* p = a.data();
+  const char* q = b.data();
+  while (n >= 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, p, 8);
+    std::memcpy(&y, q, 8);
+    if (x != y) {
+      return false;
+    }
+    p += 8;
+    q += 8;
+    n -= 8;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A hash of the key's length and its first and last eight bytes: cheap, and it tells apart the
+// keys of every table seen so far. Collisions only cost a probe.
+std::size_t key_hash(std::string_view key) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::size_t n = key.size();
+  if (n > 0) {
+    std::memcpy(&head, key.data(), std::min<std::size_t>(n, 8));
+  }
+  if (n > 8) {
+    std::memcpy(&tail, key.data() + n - 8, 8);
+  }
+  std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ULL) ^ n) * 0xFF51AFD7ED558CCDULL;
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 template <class R> void read_field(const FieldOps& f, void* record, R& r) {
@@ -89,10 +128,10 @@ template <class R, class Source>
 void read_members(const RecordInfo& info, void* record, Source& src, R& outer) {
   Seen seen;
   std::vector<HeldMember<R>> leftovers;
-  int hint = 0;
+  int previous = -1;
   while (auto key = src.next()) {
     R& vr = src.value_reader();
-    int idx = info.find(*key, hint);
+    int idx = info.find(*key, previous);
     if (idx < 0) {
       // The key's view may live in the reader's scratch buffer, which the value overwrites.
       std::string saved;
@@ -116,7 +155,7 @@ void read_members(const RecordInfo& info, void* record, Source& src, R& outer) {
       }
       continue;
     }
-    hint = idx + 1;
+    previous = idx;
     const FieldOps& f = info.fields[static_cast<std::size_t>(idx)];
     if (seen.test(static_cast<std::size_t>(idx))) {
       src.fail_duplicate(fmt::format("duplicate field `{}`", f.key));
@@ -131,10 +170,9 @@ void read_members(const RecordInfo& info, void* record, Source& src, R& outer) {
       throw;
     }
   }
-  for (std::size_t i = 0; i < info.fields.size(); ++i) {
-    const FieldOps& f = info.fields[i];
-    if (f.kind == FieldOps::Kind::Value && f.presence == Presence::Required && !seen.test(i)) {
-      src.fail_end(fmt::format("missing field `{}`", f.key));
+  for (std::uint16_t i : info.required) {
+    if (!seen.test(i)) {
+      src.fail_end(fmt::format("missing field `{}`", info.fields[i].key));
     }
   }
   if (info.flatten >= 0) {
@@ -225,8 +263,10 @@ void RecordInfo::finish_setup() {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto& f = fields[i];
     if (f.kind == FieldOps::Kind::Value) {
-      lookup.emplace_back(f.key, static_cast<std::uint16_t>(i));
       ++value_rows;
+      if (f.presence == Presence::Required) {
+        required.push_back(static_cast<std::uint16_t>(i));
+      }
     } else if (f.kind == FieldOps::Kind::Flatten) {
       flatten = static_cast<int>(i);
       object_only = true;
@@ -238,29 +278,44 @@ void RecordInfo::finish_setup() {
   if (flatten >= 0 && rest >= 0) {
     throw std::logic_error("a JSON record table cannot both flatten and keep the rest");
   }
-  std::sort(lookup.begin(), lookup.end(), [](const auto& a, const auto& b) {
-    return key_less(a.first, b.first);
-  });
+  std::size_t size = 4;
+  while (size < value_rows * 2) {
+    size *= 2;
+  }
+  slots.assign(size, 0);
+  follows.assign(fields.size() + 1, 0);
+  slot_mask = size - 1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].kind != FieldOps::Kind::Value) {
+      continue;
+    }
+    std::size_t at = key_hash(fields[i].key) & slot_mask;
+    while (slots[at] != 0) {
+      at = (at + 1) & slot_mask;
+    }
+    slots[at] = static_cast<std::uint16_t>(i + 1);
+  }
   count_text =
       fmt::format("{} with {} element{}", expecting, value_rows, value_rows == 1 ? "" : "s");
 }
 
-int RecordInfo::find(std::string_view key, int hint) const {
-  // Documents usually list the keys in the same order every time: try the next row first.
-  if (hint >= 0 && static_cast<std::size_t>(hint) < fields.size()) {
-    const auto& f = fields[static_cast<std::size_t>(hint)];
-    if (f.kind == FieldOps::Kind::Value && f.key == key) {
-      return hint;
+int RecordInfo::find(std::string_view key, int previous) const {
+  std::atomic_ref<std::uint16_t> guess(follows[static_cast<std::size_t>(previous + 1)]);
+  std::uint16_t hint = guess.load(std::memory_order_relaxed);
+  if (hint < fields.size() && fields[hint].kind == FieldOps::Kind::Value &&
+      same_key(fields[hint].key, key)) {
+    return hint;
+  }
+  for (std::size_t at = key_hash(key) & slot_mask;; at = (at + 1) & slot_mask) {
+    std::uint16_t slot = slots[at];
+    if (slot == 0) {
+      return -1;
+    }
+    if (same_key(fields[slot - 1U].key, key)) {
+      guess.store(static_cast<std::uint16_t>(slot - 1U), std::memory_order_relaxed);
+      return slot - 1;
     }
   }
-  auto it = std::lower_bound(
-      lookup.begin(), lookup.end(), key, [](const auto& entry, std::string_view k) {
-        return key_less(entry.first, k);
-      });
-  if (it != lookup.end() && it->first == key) {
-    return it->second;
-  }
-  return -1;
 }
 
 void read_record(const RecordInfo& info, void* record, TextReader& r) {

@@ -229,14 +229,23 @@ struct RecordInfo {
   std::string expecting;
   std::string count_text;
   std::vector<FieldOps> fields;
-  // Value rows by (length, bytes) for key lookup.
-  std::vector<std::pair<std::string_view, std::uint16_t>> lookup;
+  // Value rows by key hash (open addressing, a power of two long): row index + 1, 0 for empty.
+  std::vector<std::uint16_t> slots;
+  std::size_t slot_mask = 0;
   int flatten = -1;
   int rest = -1;
   bool object_only = false;
 
+  // For each row (and, at 0, the start of an object), the row whose key came next in the last
+  // object read: answers repeat their key order, whatever order the table has. A guess only,
+  // shared between threads without ordering.
+  mutable std::vector<std::uint16_t> follows;
+  // The rows whose key must be present.
+  std::vector<std::uint16_t> required;
+
   void finish_setup();
-  int find(std::string_view key, int hint) const;
+  // The row of `key`, or -1; `previous` is the row of the key before it (-1 at the start).
+  int find(std::string_view key, int previous) const;
 };
 
 void read_record(const RecordInfo& info, void* record, TextReader& r);
@@ -250,6 +259,7 @@ void debug_record(const RecordInfo& info, const void* record, debug::Writer& w);
 
 template <class M> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsOptional<Compact<T>> : std::true_type {};
 template <class M> struct IsBoxed : std::false_type {};
 template <class T> struct IsBoxed<std::unique_ptr<T>> : std::true_type {};
 

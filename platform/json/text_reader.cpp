@@ -356,10 +356,7 @@ std::string_view TextReader::read_string_slow(std::size_t start) {
   };
   std::size_t run = start;
   for (;;) {
-    while (m_pos < m_end &&
-           detail::k_plain_string_byte[static_cast<unsigned char>(m_data[m_pos])]) {
-      ++m_pos;
-    }
+    m_pos = detail::plain_run_end(m_data, m_pos, m_end);
     if (m_pos >= m_end) {
       fail_eof("EOF while parsing a string");
     }

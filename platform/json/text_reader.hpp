@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::json {
 
 // The kind of the next value, told by its first byte.
@@ -96,6 +100,9 @@ public:
   // Moves an error raised while reading held values to where this reader stands.
   void relocate(Error& error) const;
   Position position() const { return position_of(m_pos); }
+  // Bytes read so far and bytes left, counted in the whole text: for sizing what is read.
+  std::size_t offset() const { return m_pos; }
+  std::size_t remaining() const { return m_end - m_pos; }
 
 private:
   TextReader(const TextReader& parent, const Held& held);
@@ -140,6 +147,32 @@ private:
 namespace detail {
 // Bytes that stand for themselves inside a string: printable ASCII but `"` and `\`.
 extern const std::array<bool, 256> k_plain_string_byte;
+
+// The end of the run of plain string bytes that starts at `pos`: sixteen bytes at a time where
+// the machine can, so that long strings and skipped values cost little per byte.
+inline std::size_t plain_run_end(const char* data, std::size_t pos, std::size_t end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - pos >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    // Signed compare: below 0x20 catches control bytes and every byte from 0x80 up.
+    __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                     _mm_cmplt_epi8(v, space));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) {
+      return pos + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    pos += 16;
+  }
+#endif
+  while (pos < end && k_plain_string_byte[static_cast<unsigned char>(data[pos])]) {
+    ++pos;
+  }
+  return pos;
+}
 } // namespace detail
 
 inline Token TextReader::peek() {
@@ -179,9 +212,7 @@ inline Token TextReader::peek() {
 inline std::string_view TextReader::read_string() {
   // Standing on the opening quote.
   std::size_t start = ++m_pos;
-  while (m_pos < m_end && detail::k_plain_string_byte[static_cast<unsigned char>(m_data[m_pos])]) {
-    ++m_pos;
-  }
+  m_pos = detail::plain_run_end(m_data, m_pos, m_end);
   if (m_pos < m_end && m_data[m_pos] == '"') {
     return {m_data + start, m_pos++ - start};
   }
