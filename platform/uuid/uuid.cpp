@@ -11,17 +11,24 @@ namespace {
 constexpr std::string_view k_urn_prefix = "urn:uuid:";
 constexpr std::array<std::size_t, 5> k_group_lengths = {8, 4, 4, 4, 12};
 
+// Digit values by byte, -1 for bytes that are no hex digit: UUIDs stand in every record.
+constexpr std::array<std::int8_t, 256> k_hex = [] {
+  std::array<std::int8_t, 256> table{};
+  for (auto& v : table) {
+    v = -1;
+  }
+  for (int c = '0'; c <= '9'; ++c) {
+    table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  }
+  for (int c = 'a'; c <= 'f'; ++c) {
+    table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+    table[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<std::int8_t>(c - 'a' + 10);
+  }
+  return table;
+}();
+
 int hex_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
+  return k_hex[static_cast<unsigned char>(c)];
 }
 
 // The character as the fault text shows it; bytes beyond ASCII as an escape.

@@ -180,14 +180,12 @@ TEST(RealRedmineReads, MembershipsOfUsersAndGroupsAndTheUsers) {
 }
 
 TEST(RealRedmineIssues, AnIssueListOverSeveralPages) {
-  ferry_test::reset_real_redmine();
+  // The 120 issues "Paging 0" ... "Paging 119" are seeded into "intern", which no test writes to.
   const Redmine redmine = connect();
   const std::uint64_t intern = project_id(redmine, "intern");
-  std::set<std::uint64_t> created;
+  std::set<std::string> seeded;
   for (int i = 0; i < 120; ++i) {
-    created.insert(create(
-        redmine,
-        CreateIssue::builder().project_id(intern).subject(fmt::format("Paging {}", i)).build()));
+    seeded.insert(fmt::format("Paging {}", i));
   }
   platform::log::CaptureForTest capture("debug");
   const auto all = redmine.json_response_body_all_pages(
@@ -195,12 +193,15 @@ TEST(RealRedmineIssues, AnIssueListOverSeveralPages) {
           .project_id({intern})
           .status_id({issues::IssueStatusFilter::Kind::All, {}})
           .build());
-  std::set<std::uint64_t> listed;
+  std::set<std::uint64_t> ids;
+  std::set<std::string> listed;
   for (const auto& issue : all) {
-    listed.insert(issue.id);
+    ids.insert(issue.id);
+    listed.insert(issue.subject.value_or(""));
   }
   EXPECT_EQ(all.size(), 120u);
-  EXPECT_EQ(listed, created);
+  EXPECT_EQ(ids.size(), 120u);
+  EXPECT_EQ(listed, seeded);
   std::size_t calls = 0;
   for (const auto& event : capture.events()) {
     calls += event.message == "Calling redmine" ? 1 : 0;

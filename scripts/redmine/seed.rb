@@ -75,7 +75,21 @@ def project(identifier, name, trackers, fields)
   end
 end
 web = project('web', 'Web', trackers, [customer, environments])
-project('intern', 'Intern', trackers, [])
+intern = project('intern', 'Intern', trackers, [])
+
+# The paging test lists these: seeded here once, as one request each would take many seconds.
+priority = IssuePriority.default || IssuePriority.active.first
+# No mails: their background delivery would write to the database while the seeding does.
+Mailer.with_deliveries(false) do
+  Issue.transaction do
+    (0...120).each do |i|
+      subject = "Paging #{i}"
+      next if Issue.exists?(project_id: intern.id, subject: subject)
+      Issue.create!(project: intern, tracker: intern.trackers.first, author: admin,
+                    subject: subject, priority: priority)
+    end
+  end
+end
 
 [[erika, manager], [ops, developer]].each do |principal, role|
   next if Member.exists?(project_id: web.id, user_id: principal.id)
