@@ -4,11 +4,13 @@
 //   deptrack_component_list_driver FILE
 #include "deptrack_client/models/component.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <string_view>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -16,9 +18,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::ifstream in(argv[1], std::ios::binary);
-    std::string text(std::filesystem::file_size(argv[1]), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // Mapped, not copied: the text is only read.
+    int fd = open(argv[1], O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+      std::perror(argv[1]);
+      return 1;
+    }
+    auto size = static_cast<std::size_t>(st.st_size);
+    void* map =
+        size == 0 ? nullptr : mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map == MAP_FAILED) {
+      std::perror(argv[1]);
+      return 1;
+    }
+    std::string_view text(static_cast<const char*>(map), size);
     auto components =
         deptrack_client::models::list_from_text<deptrack_client::models::Component>(text);
     std::printf("%zu\n", components.size());

@@ -30,7 +30,9 @@ public:
   requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Compact> &&
            !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t> &&
            !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>>)
-      Compact(U&& value) // NOLINT(google-explicit-constructor)
+      // The constraint keeps Compact, std::optional and nullopt arguments away from this overload.
+      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload,google-explicit-constructor)
+      Compact(U&& value)
       : m_value(std::make_unique<T>(std::forward<U>(value))) {}
   ~Compact() = default;
 

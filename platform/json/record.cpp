@@ -300,7 +300,7 @@ void RecordInfo::finish_setup() {
 }
 
 int RecordInfo::find(std::string_view key, int previous) const {
-  std::atomic_ref<std::uint16_t> guess(follows[static_cast<std::size_t>(previous + 1)]);
+  std::atomic_ref<std::uint16_t> guess(follows[static_cast<std::size_t>(previous) + 1]);
   std::uint16_t hint = guess.load(std::memory_order_relaxed);
   if (hint < fields.size() && fields[hint].kind == FieldOps::Kind::Value &&
       same_key(fields[hint].key, key)) {

@@ -12,23 +12,23 @@ constexpr std::string_view k_urn_prefix = "urn:uuid:";
 constexpr std::array<std::size_t, 5> k_group_lengths = {8, 4, 4, 4, 12};
 
 // Digit values by byte, -1 for bytes that are no hex digit: UUIDs stand in every record.
-constexpr std::array<std::int8_t, 256> k_hex = [] {
+constexpr std::array<std::int8_t, 256> k_digit_value = [] {
   std::array<std::int8_t, 256> table{};
   for (auto& v : table) {
     v = -1;
   }
-  for (int c = '0'; c <= '9'; ++c) {
-    table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  for (std::size_t i = 0; i < 10; ++i) {
+    table['0' + i] = static_cast<std::int8_t>(i);
   }
-  for (int c = 'a'; c <= 'f'; ++c) {
-    table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
-    table[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<std::int8_t>(c - 'a' + 10);
+  for (std::size_t i = 0; i < 6; ++i) {
+    table['a' + i] = static_cast<std::int8_t>(10 + i);
+    table['A' + i] = static_cast<std::int8_t>(10 + i);
   }
   return table;
 }();
 
 int hex_value(char c) {
-  return k_hex[static_cast<unsigned char>(c)];
+  return k_digit_value[static_cast<unsigned char>(c)];
 }
 
 // The character as the fault text shows it; bytes beyond ASCII as an escape.
