@@ -1,6 +1,6 @@
-#include "artifacthub_client/apis/content_type.hpp"
+#include "platform/http/content_type.hpp"
 
-namespace artifacthub_client::apis {
+namespace platform::http {
 
 ContentType ContentType::from(std::string_view media_type) {
   if (media_type.starts_with("application") && media_type.find("json") != std::string_view::npos) {
@@ -26,4 +26,4 @@ void ContentType::write_debug(platform::debug::Writer& w) const {
   }
 }
 
-} // namespace artifacthub_client::apis
+} // namespace platform::http

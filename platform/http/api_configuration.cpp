@@ -1,6 +1,6 @@
-#include "deptrack_client/apis/configuration.hpp"
+#include "platform/http/api_configuration.hpp"
 
-namespace deptrack_client::apis::configuration {
+namespace platform::http {
 
 namespace {
 
@@ -32,7 +32,7 @@ void ApiKey::write_debug(platform::debug::Writer& w) const {
   w.record("ApiKey").field("prefix", prefix).masked_field("key").finish();
 }
 
-void Configuration::write_debug(platform::debug::Writer& w) const {
+void ApiConfiguration::write_debug(platform::debug::Writer& w) const {
   auto r = w.record("Configuration");
   r.field("base_path", base_path);
   r.field("user_agent", user_agent);
@@ -48,4 +48,4 @@ void Configuration::write_debug(platform::debug::Writer& w) const {
   r.finish();
 }
 
-} // namespace deptrack_client::apis::configuration
+} // namespace platform::http
