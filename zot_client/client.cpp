@@ -2,11 +2,14 @@
 
 #include "platform/charset/charset.hpp"
 #include "platform/log/log.hpp"
+#include "platform/utf8/utf8.hpp"
 #include "zot_client/error.hpp"
 
 #include <cstdint>
 
 namespace zot_client::client {
+
+using platform::utf8::whitespace_at;
 
 namespace http = platform::http;
 using error::Error;
@@ -54,36 +57,6 @@ std::string ascii_lower(std::string_view text) {
     }
   }
   return out;
-}
-
-// The byte length of the Unicode white space character at `pos`, or 0.
-std::size_t whitespace_at(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0U;
-  };
-  const unsigned b0 = byte(pos);
-  if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) {
-    return 1;
-  }
-  const unsigned b1 = byte(pos + 1);
-  if (b0 == 0xC2 && (b1 == 0x85 || b1 == 0xA0)) {
-    return 2;
-  }
-  const unsigned b2 = byte(pos + 2);
-  if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) {
-    return 3; // U+1680
-  }
-  if (b0 == 0xE2 && b1 == 0x80 &&
-      ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) {
-    return 3; // U+2000..U+200A, U+2028, U+2029, U+202F
-  }
-  if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) {
-    return 3; // U+205F
-  }
-  if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) {
-    return 3; // U+3000
-  }
-  return 0;
 }
 
 std::string trim(std::string_view text) {

@@ -47,4 +47,8 @@ inline bool is_valid(std::string_view bytes) {
 // `bytes` with each maximal invalid subpart replaced by U+FFFD, for texts that are only shown.
 std::string to_lossy(std::string_view bytes);
 
+// The byte length of the Unicode white space character (White_Space) that starts at byte `pos`
+// of `text`, or 0 (also past the end).
+std::size_t whitespace_at(std::string_view text, std::size_t pos);
+
 } // namespace platform::utf8

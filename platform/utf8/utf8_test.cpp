@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace platform::utf8 {
 namespace {
 
@@ -30,6 +32,32 @@ TEST(Utf8, ValidatesAndNamesTheFault) {
     auto e = validate(c.bytes);
     EXPECT_EQ(e ? e->display() : "", c.error);
     EXPECT_EQ(is_valid(c.bytes), c.error.empty());
+  }
+}
+
+TEST(Utf8, MeasuresTheWhiteSpaceCharacterAtAPosition) {
+  struct Case {
+    std::string text;
+    std::size_t pos;
+    std::size_t length;
+  };
+  const std::vector<Case> cases{
+      {" x", 0, 1},
+      {"x\t", 1, 1},
+      {"\r", 0, 1},
+      {"a", 0, 0},
+      {"\xC2\xA0", 0, 2},     // no-break space
+      {"\xC2\xA1", 0, 0},     // inverted exclamation mark
+      {"\xE2\x80\x8A", 0, 3}, // hair space
+      {"\xE2\x80\x8B", 0, 0}, // zero width space is not white space
+      {"\xE2\x80\xA9", 0, 3}, // paragraph separator
+      {"\xE3\x80\x80", 0, 3}, // ideographic space
+      {"x\xE2\x80", 1, 0},    // cut off at the end
+      {" ", 5, 0},            // past the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(whitespace_at(c.text, c.pos), c.length);
   }
 }
 

@@ -1,10 +1,13 @@
 #include "src/zot/report.hpp"
 
+#include "platform/utf8/utf8.hpp"
 #include "src/source/text_error.hpp"
 
 #include <fmt/format.h>
 
 namespace ferrycat::zot {
+
+using platform::utf8::whitespace_at;
 
 namespace {
 
@@ -38,29 +41,6 @@ std::size_t char_count(std::string_view text) {
     ++n;
   }
   return n;
-}
-
-// The byte length of the Unicode white space character at `pos`, or 0.
-std::size_t whitespace_at(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0U;
-  };
-  const unsigned b0 = byte(pos);
-  if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) {
-    return 1;
-  }
-  const unsigned b1 = byte(pos + 1);
-  if (b0 == 0xC2 && (b1 == 0x85 || b1 == 0xA0)) {
-    return 2;
-  }
-  const unsigned b2 = byte(pos + 2);
-  if ((b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) ||
-      (b0 == 0xE2 && b1 == 0x80 &&
-       ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) ||
-      (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) || (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80)) {
-    return 3;
-  }
-  return 0;
 }
 
 std::string code_span(std::string_view text) {
