@@ -35,8 +35,8 @@ protected:
     ASSERT_TRUE(lock.status.success()) << lock.err;
   }
 
-  platform::fs::TempDir m_project;
-  platform::fs::TempDir m_home;
+  platform::fs::TempDir m_project{"ferry-test-"};
+  platform::fs::TempDir m_home{"ferry-test-"};
   platform::process::Options m_process;
 };
 

@@ -284,7 +284,7 @@ TEST(DotnetOutdated, FailuresBeforeTheToolRuns) {
                 "I/O Error: failed to start `dotnet`: No such file or directory (os error 2)");
     }
   }
-  platform::fs::TempDir scratch;
+  platform::fs::TempDir scratch{"ferry-test-"};
   FakeDotnet fake(serve("empty.json", 0));
   {
     ScopedEnv tmpdir("TMPDIR", (scratch.path() / "missing").string());

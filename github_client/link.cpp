@@ -1,31 +1,11 @@
 #include "github_client/link.hpp"
 
+#include "platform/ascii/ascii.hpp"
+#include "platform/http/message.hpp"
+
 namespace github_client {
 
 namespace {
-
-bool is_tchar(char c) {
-  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-    return true;
-  }
-  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-char lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equals_ignore_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 class Cursor {
 public:
@@ -49,7 +29,7 @@ public:
   }
   std::string token() {
     std::string out;
-    while (!at_end() && is_tchar(peek())) {
+    while (!at_end() && platform::http::is_token_char(peek())) {
       out += peek();
       advance();
     }
@@ -121,7 +101,7 @@ std::optional<Link> parse_link(Cursor& c) {
       return std::nullopt;
     }
     for (char& ch : name) {
-      ch = lower(ch);
+      ch = platform::ascii::to_lower(ch);
     }
     c.skip_ows();
     std::string value;
@@ -156,7 +136,8 @@ bool Link::has_relation(std::string_view relation) const {
     while (start < value.size()) {
       const std::size_t blank = value.find_first_of(" \t", start);
       const std::size_t end = blank == std::string::npos ? value.size() : blank;
-      if (equals_ignore_case(std::string_view(value).substr(start, end - start), relation)) {
+      if (platform::ascii::equals_ignore_case(std::string_view(value).substr(start, end - start),
+                                              relation)) {
         return true;
       }
       start = end + 1;

@@ -81,7 +81,7 @@ std::string client_error(const std::string& url, const std::optional<std::filesy
 }
 
 TEST(Icinga2Construction, ReportsTheCaFileBeforeTheUrl) {
-  platform::fs::TempDir dir;
+  platform::fs::TempDir dir{"ferry-test-"};
   const auto key_only = dir.path() / "key.pem";
   std::ofstream(key_only) << "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n";
   const std::string missing = (dir.path() / "missing.pem").string();
@@ -119,7 +119,7 @@ TEST(Icinga2Construction, ReportsTheCaFileBeforeTheUrl) {
 }
 
 TEST(Icinga2Construction, KeepsTheFirstCertificateOfTheCaFile) {
-  platform::fs::TempDir dir;
+  platform::fs::TempDir dir{"ferry-test-"};
   const auto two = dir.path() / "two.pem";
   std::ofstream(two) << ferry_test::test_ca_pem() << ferry_test::other_ca_pem();
   const auto parts = client_parts("https://icinga/", two);

@@ -140,7 +140,7 @@ TEST(AuditRun, Failures) {
 }
 
 TEST(AuditRun, NpmMissingFromThePathFailsAtTheProbeWithoutLogging) {
-  platform::fs::TempDir empty;
+  platform::fs::TempDir empty{"ferry-test-"};
   platform::process::Options options;
   options.environment.set["PATH"] = empty.path().string();
   platform::log::CaptureForTest capture("trace");
@@ -185,7 +185,7 @@ TEST(OutdatedRun, Failures) {
     Error e = error_of([&] { (void)outdated::outdated(npm.options()); });
     EXPECT_EQ(e.kind(), Error::Kind::Utf8Error);
   }
-  platform::fs::TempDir empty;
+  platform::fs::TempDir empty{"ferry-test-"};
   platform::process::Options options;
   options.environment.set["PATH"] = empty.path().string();
   Error e = error_of([&] { (void)outdated::outdated(options); });

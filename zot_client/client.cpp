@@ -1,5 +1,6 @@
 #include "zot_client/client.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/charset/charset.hpp"
 #include "platform/log/log.hpp"
 #include "platform/utf8/utf8.hpp"
@@ -46,7 +47,7 @@ http::Response send(http::Client& client, const http::Request& request) {
 }
 
 bool ascii_lower_equals(std::string_view text, std::string_view lower) {
-  return http::equals_ignore_case(text, lower);
+  return platform::ascii::equals_ignore_case(text, lower);
 }
 
 std::string ascii_lower(std::string_view text) {
@@ -229,7 +230,8 @@ http::Response ZotClient::check(http::Response response) {
 std::optional<BearerChallenge>
 bearer_challenge(const std::vector<std::pair<std::string, std::string>>& headers) {
   for (const auto& [name, value] : headers) {
-    if (!http::equals_ignore_case(name, "www-authenticate") || !http::is_visible_ascii(value)) {
+    if (!platform::ascii::equals_ignore_case(name, "www-authenticate") ||
+        !http::is_visible_ascii(value)) {
       continue;
     }
     std::string_view rest(value);

@@ -1,5 +1,6 @@
 #include "icinga2_client/api/blocking.hpp"
 
+#include "platform/debug/debug.hpp"
 #include "platform/json/value.hpp"
 #include "platform/utf8/utf8.hpp"
 
@@ -15,39 +16,6 @@ using platform::log::Level;
 
 constexpr std::string_view k_user_agent = "pollwren/0.5.5";
 constexpr std::chrono::seconds k_timeout{30};
-
-// A byte string for the log: printable ASCII as it stands, everything else escaped.
-std::string escaped_bytes(std::string_view bytes) {
-  std::string out = "b\"";
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default:
-      if (b >= 0x20 && b < 0x7f) {
-        out += c;
-      } else {
-        out += fmt::format("\\x{:02x}", b);
-      }
-    }
-  }
-  out += '"';
-  return out;
-}
 
 // Follows the failure's path from the top of the document; null when a step cannot be taken.
 const nlohmann::json* follow(const nlohmann::json& document,
@@ -134,7 +102,7 @@ Answer exchange(const Icinga2& client, const platform::url::Url& url, platform::
     FERRY_LOG_TRACE(k_log_target,
                     "Response body that could not be parsed as utf8 because of {}:\n{}",
                     fault->display(),
-                    escaped_bytes(response.body));
+                    platform::debug::quote_bytes(response.body));
   } else {
     FERRY_LOG_TRACE(k_log_target, "Response body:\n{}", response.body);
   }

@@ -227,7 +227,7 @@ TEST(Icinga2Exchange, TrustsTheConfiguredCaAndNothingElse) {
   server.route("POST", "/v1/objects/services", [](const ferry_test::RecordedRequest&) {
     return Reply::json(200, R"({"results":[]})");
   });
-  platform::fs::TempDir dir;
+  platform::fs::TempDir dir{"ferry-test-"};
   const auto test_first = dir.path() / "test-first.pem";
   const auto other_first = dir.path() / "other-first.pem";
   std::ofstream(test_first) << ferry_test::test_ca_pem() << ferry_test::other_ca_pem();

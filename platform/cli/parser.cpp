@@ -1,5 +1,6 @@
 #include "platform/cli/parser.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/cli/help.hpp"
 #include "platform/cli/text.hpp"
 #include "platform/utf8/utf8.hpp"
@@ -69,15 +70,11 @@ bool looks_like_option(std::string_view word) {
   return word.size() > 1 && word.front() == '-';
 }
 
-bool is_ascii_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Whether the word after an option that takes a value is rather the next option (the value was
 // forgotten) than a value: "-x" and "--name" are, while "-1" and "- item" are values.
 bool looks_like_next_option(std::string_view word) {
   return word.size() > 1 && word[0] == '-' &&
-         (is_ascii_letter(word[1]) || (word[1] == '-' && word.size() > 2));
+         (ascii::is_alpha(word[1]) || (word[1] == '-' && word.size() > 2));
 }
 
 void Parser::store_value(const Command& command, const std::string& path, const Arg& arg,

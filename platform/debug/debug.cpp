@@ -8,12 +8,18 @@
 
 namespace platform::debug {
 
-std::string quote(std::string_view text) {
+namespace {
+
+// Text escapes control characters as `\u{hex}` and keeps non-ASCII; a byte string escapes every
+// byte outside printable ASCII as `\xNN`.
+enum class Escaping { Text, Bytes };
+
+std::string quoted(std::string_view text, Escaping escaping) {
   std::string out;
-  out.reserve(text.size() + 2);
-  out.push_back('"');
+  out.reserve(text.size() + 3);
+  out.append(escaping == Escaping::Bytes ? "b\"" : "\"");
   for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
+    const auto byte = static_cast<unsigned char>(c);
     switch (c) {
     case '"':
       out.append("\\\"");
@@ -31,7 +37,9 @@ std::string quote(std::string_view text) {
       out.append("\\t");
       break;
     default:
-      if (byte < 0x20 || byte == 0x7f) {
+      if (escaping == Escaping::Bytes && (byte < 0x20 || byte >= 0x7f)) {
+        out.append(fmt::format("\\x{:02x}", byte));
+      } else if (escaping == Escaping::Text && (byte < 0x20 || byte == 0x7f)) {
         out.append(fmt::format("\\u{{{:x}}}", byte));
       } else {
         out.push_back(c);
@@ -40,6 +48,16 @@ std::string quote(std::string_view text) {
   }
   out.push_back('"');
   return out;
+}
+
+} // namespace
+
+std::string quote(std::string_view text) {
+  return quoted(text, Escaping::Text);
+}
+
+std::string quote_bytes(std::string_view bytes) {
+  return quoted(bytes, Escaping::Bytes);
 }
 
 std::string format_double(double value) {

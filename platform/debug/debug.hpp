@@ -22,6 +22,9 @@ inline constexpr std::string_view k_mask = "***";
 // `text` between double quotes; `"` `\` LF CR TAB as backslash escapes, other control
 // characters as `\u{hex}`, everything else (non-ASCII included) unchanged.
 std::string quote(std::string_view text);
+// A byte string for logs, `b"…"`: `"` `\` LF CR TAB as backslash escapes, printable ASCII as
+// it stands, every other byte as `\xNN`.
+std::string quote_bytes(std::string_view bytes);
 
 class Writer;
 

@@ -54,6 +54,13 @@ TEST(Quote, EscapesLikeTheErrorExit) {
   }
 }
 
+TEST(DebugForm, ByteStringsEscapeEveryByteOutsidePrintableAscii) {
+  EXPECT_EQ(quote_bytes(std::string("a\"b\\\n\r\t\x01\x7f\xff\0z", 12)),
+            R"(b"a\"b\\\n\r\t\x01\x7f\xff\x00z")");
+  EXPECT_EQ(quote_bytes("gr\xC3\xBC\xC3\x9F"), R"(b"gr\xc3\xbc\xc3\x9f")");
+  EXPECT_EQ(quote_bytes(""), R"(b"")");
+}
+
 TEST(DebugForm, SingleLineRecordWithNestedValues) {
   Tracker t{3, Status{1, "Neu"}, {"a", "b"}, "hunter2"};
   EXPECT_EQ(to_string(t),

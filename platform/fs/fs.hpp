@@ -82,7 +82,7 @@ class TempDir {
 public:
   // Creates it; `prefix` starts the directory's name. Fails with "failed to create temporary
   // directory in `{}`".
-  explicit TempDir(std::string_view prefix = "ferrycat-");
+  explicit TempDir(std::string_view prefix);
   TempDir(TempDir&& other) noexcept;
   TempDir& operator=(TempDir&& other) noexcept;
   TempDir(const TempDir&) = delete;

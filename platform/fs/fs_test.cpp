@@ -35,7 +35,7 @@ mode_t mode_of(const stdfs::path& path) {
 }
 
 TEST(WriteFileAtomically, ReplacesTheContentAndLeavesNoTemporary) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
   write_file_atomically(file, "first, and longer than the second");
   write_file_atomically(file, "second");
@@ -46,7 +46,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAndLeavesNoTemporary) {
 }
 
 TEST(WriteFileAtomically, KeepsTheModeOfTheOldFileAndUsesTheUmaskForNewOnes) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
   const mode_t old_umask = ::umask(027);
   write_file_atomically(file, "new");
@@ -62,7 +62,7 @@ TEST(WriteFileAtomically, KeepsTheModeOfTheOldFileAndUsesTheUmaskForNewOnes) {
 }
 
 TEST(WriteFileAtomically, FollowsASymbolicLinkToItsTarget) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto target = dir.path() / "real.json";
   const auto link = dir.path() / "link.json";
   write_file_atomically(target, "old");
@@ -73,7 +73,7 @@ TEST(WriteFileAtomically, FollowsASymbolicLinkToItsTarget) {
 }
 
 TEST(WriteFileAtomically, ReportsAMissingFolderWithPathAndReason) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "missing" / "state.json";
   try {
     write_file_atomically(file, "x");
@@ -102,7 +102,7 @@ template <class Body> int status_as_unprivileged_user(Body body) {
 }
 
 TEST(WriteFileAtomically, LeavesTheOldFileInAReadOnlyFolder) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
   write_file_atomically(file, "old");
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
@@ -122,7 +122,7 @@ TEST(WriteFileAtomically, LeavesTheOldFileInAReadOnlyFolder) {
 }
 
 TEST(WriteFileAtomically, RewritesAWritableFileInPlaceWhereItsFolderIsReadOnly) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
   write_file_atomically(file, "old content");
   ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
@@ -147,7 +147,7 @@ TEST(WriteFileAtomically, RewritesAFileMountedOnItsOwnInPlace) {
   if (::geteuid() != 0) {
     GTEST_SKIP() << "mounting needs root";
   }
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto volume = dir.path() / "volume.json";
   const auto file = dir.path() / "state.json";
   write_file_atomically(volume, "old content");
@@ -166,7 +166,7 @@ TEST(WriteFileAtomically, RewritesAFileMountedOnItsOwnInPlace) {
 
 TEST(WriteFileAtomically, LeavesTheOldFileWhenTheDiskIsFull) {
   // A file-size limit makes write() fail with EFBIG part-way, as a full disk would.
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
   write_file_atomically(file, "old content");
   const pid_t child = ::fork();
@@ -191,7 +191,7 @@ TEST(WriteFileAtomically, LeavesTheOldFileWhenTheDiskIsFull) {
 }
 
 TEST(RemoveStaleTemporaries, RemovesOnlyTheTemporariesOfThatFile) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
   write_file_atomically(file, "state");
   for (const char* name : {".state.json.tmp-1a2b",
@@ -208,7 +208,7 @@ TEST(RemoveStaleTemporaries, RemovesOnlyTheTemporariesOfThatFile) {
 }
 
 TEST(FolderLock, IsExclusiveUntilReleasedAndTimesOutWithTheFileNamed) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
   std::optional<FolderLock> first = FolderLock::acquire(file, std::chrono::milliseconds(0));
   // Another run's lock on the same folder: a separate open file description conflicts.
@@ -238,7 +238,7 @@ TEST(FolderLock, IsExclusiveUntilReleasedAndTimesOutWithTheFileNamed) {
 }
 
 TEST(ReadFile, NamesTheOperationAndThePath) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto missing = dir.path() / "outdated.json";
   try {
     read_file(missing);
@@ -262,7 +262,7 @@ TEST(ReadFile, NamesTheOperationAndThePath) {
 }
 
 TEST(ReadUtf8File, AcceptsOnlyValidUtf8) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "f";
   struct Case {
     std::string bytes;
@@ -297,7 +297,7 @@ TEST(ReadUtf8File, AcceptsOnlyValidUtf8) {
 }
 
 TEST(RemoveFileIfExists, TellsWhetherThereWasOne) {
-  TempDir dir;
+  TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
   write_file_atomically(file, "x");
   EXPECT_TRUE(remove_file_if_exists(file));
@@ -320,7 +320,7 @@ TEST(TempDir, IsRemovedWithItsContentOnEveryRoadOut) {
   }
   EXPECT_FALSE(stdfs::exists(kept));
 
-  TempDir first;
+  TempDir first{"ferry-test-"};
   const stdfs::path moved_path = first.path();
   {
     TempDir second = std::move(first);
@@ -332,16 +332,16 @@ TEST(TempDir, IsRemovedWithItsContentOnEveryRoadOut) {
 }
 
 TEST(TempDir, HonoursTmpdirAndReportsFailure) {
-  TempDir base;
+  TempDir base{"ferry-test-"};
   const char* old = std::getenv("TMPDIR");
   const std::string saved = old ? old : "";
   ::setenv("TMPDIR", base.path().c_str(), 1);
   {
-    TempDir inner;
+    TempDir inner{"ferry-test-"};
     EXPECT_EQ(inner.path().parent_path(), base.path());
   }
   ::setenv("TMPDIR", (base.path() / "missing").c_str(), 1);
-  EXPECT_THROW(TempDir(), Error);
+  EXPECT_THROW(TempDir("ferry-test-"), Error);
   if (old) {
     ::setenv("TMPDIR", saved.c_str(), 1);
   } else {

@@ -1,5 +1,7 @@
 #include "platform/http/client.hpp"
 
+#include "platform/ascii/ascii.hpp"
+
 #include <curl/curl.h>
 #include <fmt/format.h>
 
@@ -54,7 +56,7 @@ void check_url(std::string_view url) {
   }
   const auto colon = url.find("://");
   const auto scheme = url.substr(0, colon == std::string_view::npos ? 0 : colon);
-  if (!equals_ignore_case(scheme, "http") && !equals_ignore_case(scheme, "https")) {
+  if (!ascii::equals_ignore_case(scheme, "http") && !ascii::equals_ignore_case(scheme, "https")) {
     throw Error(Error::Kind::Builder, url, "URL scheme is not http or https");
   }
 }
@@ -82,11 +84,11 @@ std::string header_line(const Header& h) {
 }
 
 bool request_names(const Request& request, std::string_view name) {
-  if (request.body && equals_ignore_case(name, "Content-Type")) {
+  if (request.body && ascii::equals_ignore_case(name, "Content-Type")) {
     return true;
   }
-  return std::ranges::any_of(request.headers,
-                             [&](const Header& h) { return equals_ignore_case(h.name, name); });
+  return std::ranges::any_of(
+      request.headers, [&](const Header& h) { return ascii::equals_ignore_case(h.name, name); });
 }
 
 Error::Kind classify(CURLcode code, bool answer_started) {
@@ -256,7 +258,7 @@ Response Client::send(const Request& request) {
     }
   }
   for (const auto& h : request.headers) {
-    if (!(request.body && equals_ignore_case(h.name, "Content-Type"))) {
+    if (!(request.body && ascii::equals_ignore_case(h.name, "Content-Type"))) {
       append(headers, header_line(h));
     }
   }

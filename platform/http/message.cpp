@@ -1,8 +1,10 @@
 #include "platform/http/message.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/http/error.hpp"
 
 #include <fmt/format.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,42 +13,20 @@ namespace platform::http {
 namespace {
 
 std::string base64(std::string_view in) {
-  static constexpr char k_alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  // The encoder counts in int: a longer input is encoded a whole number of 3-byte groups at a
+  // time, so the pieces join into the one encoding.
+  constexpr std::size_t k_chunk = std::size_t{3} << 20;
   std::string out;
   out.reserve((in.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    const auto n = static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])) << 16 |
-                   static_cast<std::uint32_t>(static_cast<unsigned char>(in[i + 1])) << 8 |
-                   static_cast<std::uint32_t>(static_cast<unsigned char>(in[i + 2]));
-    out += k_alphabet[n >> 18 & 63];
-    out += k_alphabet[n >> 12 & 63];
-    out += k_alphabet[n >> 6 & 63];
-    out += k_alphabet[n & 63];
-  }
-  const auto rest = in.size() - i;
-  if (rest > 0) {
-    auto n = static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])) << 16;
-    if (rest == 2) {
-      n |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[i + 1])) << 8;
-    }
-    out += k_alphabet[n >> 18 & 63];
-    out += k_alphabet[n >> 12 & 63];
-    out += rest == 2 ? k_alphabet[n >> 6 & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-char to_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) {
-    c = to_lower(c);
+  while (!in.empty()) {
+    const auto piece = in.substr(0, k_chunk);
+    // Four characters for every three bytes begun, and the NUL the encoder ends with.
+    std::string encoded(((piece.size() + 2) / 3 * 4) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                        reinterpret_cast<const unsigned char*>(piece.data()),
+                                        static_cast<int>(piece.size()));
+    out.append(encoded, 0, static_cast<std::size_t>(written));
+    in.remove_prefix(piece.size());
   }
   return out;
 }
@@ -63,13 +43,6 @@ std::string_view trim(std::string_view s) {
     s.remove_suffix(1);
   }
   return s;
-}
-
-bool is_token_char(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-    return true;
-  }
-  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 bool is_token(std::string_view s) {
@@ -130,6 +103,13 @@ void write_headers(debug::Writer& w, const std::vector<std::pair<std::string, st
 }
 
 } // namespace
+
+bool is_token_char(char c) {
+  if (ascii::is_alnum(c)) {
+    return true;
+  }
+  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
 
 std::string_view method_name(Method method) {
   switch (method) {
@@ -214,7 +194,7 @@ void Request::write_debug(debug::Writer& w) const {
 
 std::optional<std::string_view> MediaType::parameter(std::string_view name) const {
   for (const auto& [key, value] : parameters) {
-    if (equals_ignore_case(key, name)) {
+    if (ascii::equals_ignore_case(key, name)) {
       return std::string_view(value);
     }
   }
@@ -242,7 +222,7 @@ std::optional<MediaType> parse_media_type(std::string_view text) {
   if (!is_token(type) || !is_token(subtype)) {
     return std::nullopt;
   }
-  MediaType out{lower(type), lower(subtype), {}};
+  MediaType out{ascii::to_lower(type), ascii::to_lower(subtype), {}};
   if (semicolon == std::string_view::npos) {
     return out;
   }
@@ -282,7 +262,7 @@ std::optional<MediaType> parse_media_type(std::string_view text) {
       rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
     }
     if (is_token(name)) {
-      out.parameters.emplace_back(lower(name), std::move(value));
+      out.parameters.emplace_back(ascii::to_lower(name), std::move(value));
     }
   }
   return out;
@@ -295,21 +275,9 @@ bool is_visible_ascii(std::string_view value) {
   });
 }
 
-bool equals_ignore_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (to_lower(a[i]) != to_lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::optional<std::string_view> Response::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (equals_ignore_case(key, name)) {
+    if (ascii::equals_ignore_case(key, name)) {
       return std::string_view(value);
     }
   }
@@ -319,7 +287,7 @@ std::optional<std::string_view> Response::header(std::string_view name) const {
 std::vector<std::string_view> Response::header_values(std::string_view name) const {
   std::vector<std::string_view> out;
   for (const auto& [key, value] : headers) {
-    if (equals_ignore_case(key, name)) {
+    if (ascii::equals_ignore_case(key, name)) {
       out.emplace_back(value);
     }
   }

@@ -79,8 +79,8 @@ std::optional<MediaType> parse_media_type(std::string_view text);
 // read as text.
 bool is_visible_ascii(std::string_view value);
 
-// True for ASCII case-insensitive equality, as header names compare.
-bool equals_ignore_case(std::string_view a, std::string_view b);
+// A character that may stand in a token (a header name, a media type, a parameter name).
+bool is_token_char(char c);
 
 // A received answer: the status, every header in the order received (repeated ones kept), the
 // whole body.

@@ -24,6 +24,14 @@ TEST(BasicAuthorization, EncodesUserColonPassword) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(basic_authorization(c.user, c.password), c.value);
   }
+  // Past the encoder's piece size: "aaa" is "YWFh", and the last group "aa:" is "YWE6".
+  const std::size_t groups = std::size_t{1} << 20;
+  std::string expected = "Basic ";
+  for (std::size_t i = 0; i < groups; ++i) {
+    expected += "YWFh";
+  }
+  expected += "YWE6";
+  EXPECT_EQ(basic_authorization(std::string((3 * groups) + 2, 'a'), ""), expected);
 }
 
 TEST(RequestDebug, MasksSensitiveHeadersAndTheUrlPasswordAndHidesTheBody) {

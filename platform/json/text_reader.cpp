@@ -1,5 +1,6 @@
 #include "platform/json/text_reader.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/debug/debug.hpp"
 
 #include <fmt/format.h>
@@ -33,23 +34,6 @@ const std::array<bool, 256> k_plain_string_byte = k_plain_table;
 } // namespace detail
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
 
 void append_utf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -259,11 +243,11 @@ Number TextReader::read_number_slow(std::size_t start) {
   std::size_t digits_start = m_pos;
   if (m_data[m_pos] == '0') {
     ++m_pos;
-    if (m_pos < m_end && is_digit(m_data[m_pos])) {
+    if (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
       fail_peek(Error::Category::Syntax, "invalid number");
     }
-  } else if (is_digit(m_data[m_pos])) {
-    while (m_pos < m_end && is_digit(m_data[m_pos])) {
+  } else if (ascii::is_digit(m_data[m_pos])) {
+    while (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
       ++m_pos;
     }
   } else {
@@ -305,17 +289,17 @@ Number TextReader::read_float(std::size_t start) {
   if (m_data[m_pos] == '-') {
     ++m_pos;
   }
-  while (m_pos < m_end && is_digit(m_data[m_pos])) {
+  while (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
     ++m_pos;
   }
   auto need_digits = [&] {
     if (m_pos >= m_end) {
       fail_eof("EOF while parsing a value");
     }
-    if (!is_digit(m_data[m_pos])) {
+    if (!ascii::is_digit(m_data[m_pos])) {
       fail_peek(Error::Category::Syntax, "invalid number");
     }
-    while (m_pos < m_end && is_digit(m_data[m_pos])) {
+    while (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
       ++m_pos;
     }
   };
@@ -426,7 +410,7 @@ std::string_view TextReader::read_string_slow(std::size_t start) {
           if (m_pos >= m_end) {
             fail_eof("unexpected end of hex escape");
           }
-          int h = hex_value(m_data[m_pos]);
+          int h = ascii::hex_value(m_data[m_pos]);
           if (h < 0) {
             fail_peek(Error::Category::Syntax, "invalid escape");
           }

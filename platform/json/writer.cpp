@@ -1,5 +1,7 @@
 #include "platform/json/writer.hpp"
 
+#include "platform/ascii/ascii.hpp"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -124,7 +126,6 @@ void Writer::string(std::string_view text) {
                 fmt::format("text is not valid UTF-8 (byte {} of {})", bad, text.size()));
   }
   before_value();
-  static constexpr char k_hex[] = "0123456789abcdef";
   m_out.push_back('"');
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -158,8 +159,8 @@ void Writer::string(std::string_view text) {
       break;
     default:
       m_out.append("\\u00");
-      m_out.push_back(k_hex[c >> 4]);
-      m_out.push_back(k_hex[c & 0xF]);
+      m_out.push_back(ascii::k_hex_lower[c >> 4]);
+      m_out.push_back(ascii::k_hex_lower[c & 0xF]);
       break;
     }
   }

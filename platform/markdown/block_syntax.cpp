@@ -1,5 +1,6 @@
 #include "platform/markdown/block_syntax.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/markdown/text.hpp"
 
 namespace platform::markdown::detail {
@@ -72,7 +73,7 @@ int html_block_start(std::string_view s, std::size_t pos, bool may_be_seventh) {
   if (s.compare(pos, 9, "<![CDATA[") == 0) {
     return 5;
   }
-  if (pos + 2 < s.size() && s[pos + 1] == '!' && is_ascii_alpha(s[pos + 2])) {
+  if (pos + 2 < s.size() && s[pos + 1] == '!' && ascii::is_alpha(s[pos + 2])) {
     return 4;
   }
   std::size_t i = pos + 1;
@@ -80,7 +81,7 @@ int html_block_start(std::string_view s, std::size_t pos, bool may_be_seventh) {
     ++i;
   }
   const std::size_t name_start = i;
-  while (i < s.size() && (is_ascii_alpha(s[i]) || is_ascii_digit(s[i]))) {
+  while (i < s.size() && (ascii::is_alpha(s[i]) || ascii::is_digit(s[i]))) {
     ++i;
   }
   if (i > name_start && is_block_tag_name(s.substr(name_start, i - name_start))) {
@@ -95,7 +96,7 @@ int html_block_start(std::string_view s, std::size_t pos, bool may_be_seventh) {
       std::size_t n = pos + (closing ? 2 : 1);
       std::size_t n_end = n;
       while (n_end < s.size() &&
-             (is_ascii_alpha(s[n_end]) || is_ascii_digit(s[n_end]) || s[n_end] == '-')) {
+             (ascii::is_alpha(s[n_end]) || ascii::is_digit(s[n_end]) || s[n_end] == '-')) {
         ++n_end;
       }
       std::string name;

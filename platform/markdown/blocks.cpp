@@ -1,5 +1,6 @@
 // The block structure: lines are matched against the open containers, new blocks are opened, and
 // the leaves collect their lines. Inline content is parsed once every definition is known.
+#include "platform/ascii/ascii.hpp"
 #include "platform/markdown/ast.hpp"
 #include "platform/markdown/block_syntax.hpp"
 #include "platform/markdown/block_tree.hpp"
@@ -17,7 +18,6 @@ using detail::BlockKind;
 using detail::can_contain;
 using detail::html_block_ends;
 using detail::html_block_start;
-using detail::is_ascii_digit;
 using detail::is_leaf;
 using detail::is_line_end;
 using detail::is_space_or_tab;
@@ -184,10 +184,10 @@ private:
       }
       data.ordered = false;
       data.marker = c;
-    } else if (is_ascii_digit(c)) {
+    } else if (ascii::is_digit(c)) {
       std::uint64_t value = 0;
       std::size_t digits = 0;
-      while (p < m_line.size() && is_ascii_digit(m_line[p]) && digits < 10) {
+      while (p < m_line.size() && ascii::is_digit(m_line[p]) && digits < 10) {
         value = value * 10 + static_cast<std::uint64_t>(m_line[p] - '0');
         ++p;
         ++digits;

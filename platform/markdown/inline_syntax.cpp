@@ -1,5 +1,6 @@
 #include "platform/markdown/inline_syntax.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/markdown/text.hpp"
 
 #include <algorithm>
@@ -59,10 +60,10 @@ std::optional<Autolink> match_autolink(std::string_view s, std::size_t pos) {
   const std::size_t start = pos + 1;
   std::size_t i = start;
   // <scheme:rest>
-  if (i < s.size() && is_ascii_alpha(s[i])) {
+  if (i < s.size() && ascii::is_alpha(s[i])) {
     std::size_t j = i + 1;
     while (j < s.size() && j - i < 32 &&
-           (is_ascii_alpha(s[j]) || is_ascii_digit(s[j]) || s[j] == '+' || s[j] == '.' ||
+           (ascii::is_alpha(s[j]) || ascii::is_digit(s[j]) || s[j] == '+' || s[j] == '.' ||
             s[j] == '-')) {
       ++j;
     }
@@ -83,7 +84,7 @@ std::optional<Autolink> match_autolink(std::string_view s, std::size_t pos) {
   }
   // <local@domain>
   auto is_local = [](char ch) {
-    return is_ascii_alpha(ch) || is_ascii_digit(ch) ||
+    return ascii::is_alpha(ch) || ascii::is_digit(ch) ||
            std::string_view(".!#$%&'*+/=?^_`{|}~-").find(ch) != k_npos;
   };
   while (i < s.size() && is_local(s[i])) {
@@ -96,7 +97,7 @@ std::optional<Autolink> match_autolink(std::string_view s, std::size_t pos) {
   while (true) {
     const std::size_t label_start = i;
     while (i < s.size() && i - label_start < 63 &&
-           (is_ascii_alpha(s[i]) || is_ascii_digit(s[i]) || s[i] == '-')) {
+           (ascii::is_alpha(s[i]) || ascii::is_digit(s[i]) || s[i] == '-')) {
       ++i;
     }
     if (i == label_start || s[label_start] == '-' || s[i - 1] == '-') {
@@ -144,7 +145,7 @@ std::size_t RawHtmlScanner::match(std::size_t pos) {
     end = find_close("?>", start + 2, m_no_pi_close);
   } else if (m_s.compare(start, 9, "<![CDATA[") == 0) {
     end = find_close("]]>", start + 9, m_no_cdata_close);
-  } else if (start + 2 < m_s.size() && m_s[start + 1] == '!' && is_ascii_alpha(m_s[start + 2])) {
+  } else if (start + 2 < m_s.size() && m_s[start + 1] == '!' && ascii::is_alpha(m_s[start + 2])) {
     end = find_close(">", start + 2, m_no_declaration_close);
   } else {
     const std::size_t len = match_html_tag(m_s, start);

@@ -3,6 +3,7 @@
 // and are linked by index, so wrapping a run of siblings is a constant-time splice.
 #include "platform/markdown/inlines.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/markdown/inline_syntax.hpp"
 #include "platform/markdown/text.hpp"
 
@@ -262,7 +263,7 @@ private:
       add_break();
       m_pos = next + line_end_length(next);
       skip_leading_blanks();
-    } else if (next < m_s.size() && is_ascii_punct(m_s[next])) {
+    } else if (next < m_s.size() && ascii::is_punct(m_s[next])) {
       add_text(m_s.substr(next, 1));
       m_pos += 2;
     } else {

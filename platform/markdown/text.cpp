@@ -1,5 +1,6 @@
 #include "platform/markdown/text.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/markdown/entities.hpp"
 
 #include <unicode/locid.h>
@@ -55,24 +56,6 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t pos) {
   return len;
 }
 
-bool is_hex_digit(char c) {
-  return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hex_value(char c) {
-  if (is_ascii_digit(c)) {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return c - 'A' + 10;
-}
-
-bool is_ascii_alnum(char c) {
-  return is_ascii_alpha(c) || is_ascii_digit(c);
-}
-
 // Attribute-level pieces of an HTML tag; each returns the index after what it matched.
 std::size_t skip_html_space(std::string_view s, std::size_t pos) {
   while (pos < s.size() &&
@@ -83,22 +66,17 @@ std::size_t skip_html_space(std::string_view s, std::size_t pos) {
 }
 
 std::size_t match_tag_name(std::string_view s, std::size_t pos) {
-  if (pos >= s.size() || !is_ascii_alpha(s[pos])) {
+  if (pos >= s.size() || !ascii::is_alpha(s[pos])) {
     return pos;
   }
   ++pos;
-  while (pos < s.size() && (is_ascii_alnum(s[pos]) || s[pos] == '-')) {
+  while (pos < s.size() && (ascii::is_alnum(s[pos]) || s[pos] == '-')) {
     ++pos;
   }
   return pos;
 }
 
 } // namespace
-
-bool is_ascii_punct(char c) {
-  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-         (c >= '{' && c <= '~');
-}
 
 std::string sanitize(std::string_view text) {
   std::string out;
@@ -168,7 +146,7 @@ bool is_unicode_whitespace(char32_t c) {
 
 bool is_unicode_punct(char32_t c) {
   if (c < 0x80) {
-    return is_ascii_punct(static_cast<char>(c));
+    return ascii::is_punct(static_cast<char>(c));
   }
   switch (u_charType(static_cast<UChar32>(c))) {
   case U_DASH_PUNCTUATION:
@@ -218,8 +196,8 @@ std::size_t parse_entity(std::string_view s, std::size_t pos, std::string& out) 
     const std::size_t max_digits = hex ? 6 : 7;
     std::uint32_t value = 0;
     while (i < s.size() && i - digits_start < max_digits &&
-           (hex ? is_hex_digit(s[i]) : is_ascii_digit(s[i]))) {
-      value = value * (hex ? 16U : 10U) + static_cast<std::uint32_t>(hex_value(s[i]));
+           (hex ? ascii::is_hex_digit(s[i]) : ascii::is_digit(s[i]))) {
+      value = value * (hex ? 16U : 10U) + static_cast<std::uint32_t>(ascii::hex_value(s[i]));
       ++i;
     }
     if (i == digits_start || i >= s.size() || s[i] != ';') {
@@ -233,7 +211,7 @@ std::size_t parse_entity(std::string_view s, std::size_t pos, std::string& out) 
     return i + 1 - pos;
   }
   const std::size_t name_start = i;
-  while (i < s.size() && i - name_start < 32 && is_ascii_alnum(s[i])) {
+  while (i < s.size() && i - name_start < 32 && ascii::is_alnum(s[i])) {
     ++i;
   }
   if (i == name_start || i >= s.size() || s[i] != ';') {
@@ -253,7 +231,7 @@ std::string unescape(std::string_view s) {
   std::size_t pos = 0;
   while (pos < s.size()) {
     const char c = s[pos];
-    if (c == '\\' && pos + 1 < s.size() && is_ascii_punct(s[pos + 1])) {
+    if (c == '\\' && pos + 1 < s.size() && ascii::is_punct(s[pos + 1])) {
       out.push_back(s[pos + 1]);
       pos += 2;
     } else if (c == '&') {
@@ -319,7 +297,7 @@ std::optional<Parsed> parse_destination(std::string_view s, std::size_t pos) {
       if (c == '<' || is_line_end(c)) {
         return std::nullopt;
       }
-      if (c == '\\' && i + 1 < s.size() && is_ascii_punct(s[i + 1])) {
+      if (c == '\\' && i + 1 < s.size() && ascii::is_punct(s[i + 1])) {
         i += 2;
       } else {
         ++i;
@@ -334,7 +312,7 @@ std::optional<Parsed> parse_destination(std::string_view s, std::size_t pos) {
     if (c <= 0x20 || c == 0x7F) {
       break;
     }
-    if (c == '\\' && i + 1 < s.size() && is_ascii_punct(s[i + 1])) {
+    if (c == '\\' && i + 1 < s.size() && ascii::is_punct(s[i + 1])) {
       i += 2;
       continue;
     }
@@ -378,7 +356,7 @@ std::optional<Parsed> parse_title(std::string_view s, std::size_t pos) {
   std::size_t i = pos + 1;
   while (i < s.size()) {
     const char c = s[i];
-    if (c == '\\' && i + 1 < s.size() && is_ascii_punct(s[i + 1])) {
+    if (c == '\\' && i + 1 < s.size() && ascii::is_punct(s[i + 1])) {
       i += 2;
       continue;
     }
@@ -407,7 +385,7 @@ std::optional<std::size_t> parse_label(std::string_view s, std::size_t pos) {
     if (c == '[') {
       return std::nullopt;
     }
-    if (c == '\\' && i + 1 < s.size() && is_ascii_punct(s[i + 1])) {
+    if (c == '\\' && i + 1 < s.size() && ascii::is_punct(s[i + 1])) {
       has_content = true;
       i += 2;
       continue;
@@ -468,12 +446,12 @@ std::size_t match_html_tag(std::string_view s, std::size_t pos) {
     }
     std::size_t j = after_space;
     const char first = s[j];
-    if (!(is_ascii_alpha(first) || first == '_' || first == ':')) {
+    if (!(ascii::is_alpha(first) || first == '_' || first == ':')) {
       return 0;
     }
     ++j;
     while (j < s.size() &&
-           (is_ascii_alnum(s[j]) || s[j] == '_' || s[j] == '.' || s[j] == ':' || s[j] == '-')) {
+           (ascii::is_alnum(s[j]) || s[j] == '_' || s[j] == '.' || s[j] == ':' || s[j] == '-')) {
       ++j;
     }
     i = j;

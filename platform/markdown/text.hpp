@@ -14,13 +14,6 @@ inline bool is_space_or_tab(char c) {
 inline bool is_line_end(char c) {
   return c == '\n' || c == '\r';
 }
-inline bool is_ascii_alpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-inline bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_ascii_punct(char c);
 
 // The input with NUL bytes and invalid UTF-8 sequences replaced by U+FFFD.
 std::string sanitize(std::string_view text);

@@ -97,7 +97,7 @@ TEST(Run, FailsClearlyForAProgramThatCannotBeStarted) {
   }
 
   // A match on PATH that is not executable is refused, not run through a shell.
-  fs::TempDir dir;
+  fs::TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "tool";
   fs::write_file_atomically(file, "#!/bin/sh\necho ran\n");
   Options options;
@@ -123,7 +123,7 @@ TEST(Run, FailsClearlyForAProgramThatCannotBeStarted) {
 }
 
 TEST(Run, UsesTheChildEnvironmentAndWorkingDirectory) {
-  fs::TempDir dir;
+  fs::TempDir dir{"ferry-test-"};
   const auto tool = dir.path() / "tool";
   fs::write_file_atomically(tool, "#!/bin/sh\necho \"tool in $(pwd) A=$A HOME=${HOME-unset}\"\n");
   std::filesystem::permissions(tool, std::filesystem::perms::owner_all);

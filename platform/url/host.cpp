@@ -1,5 +1,6 @@
 #include "platform/url/host.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/url/percent.hpp"
 
 #include <unicode/uidna.h>
@@ -46,23 +47,6 @@ bool is_forbidden_domain(unsigned char c) {
   return is_forbidden_host(c) || c <= 0x1f || c == '%' || c == 0x7f;
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 std::vector<std::string_view> split_dots(std::string_view text) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -94,7 +78,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
   std::uint64_t value = 0;
   constexpr std::uint64_t k_clamp = std::uint64_t{1} << 33;
   for (char c : text) {
-    int digit = hex_digit(c);
+    int digit = ascii::hex_value(c);
     if (digit < 0 || static_cast<unsigned>(digit) >= radix) {
       return std::nullopt;
     }
@@ -118,7 +102,7 @@ bool ends_in_a_number(std::string_view text) {
   if (!last.empty()) {
     bool digits = true;
     for (char c : last) {
-      digits = digits && is_digit(c);
+      digits = digits && ascii::is_digit(c);
     }
     if (digits) {
       return true;
@@ -197,8 +181,8 @@ std::array<std::uint16_t, 8> parse_ipv6(std::string_view input) {
     }
     unsigned value = 0;
     std::size_t length = 0;
-    while (length < 4 && p < n && hex_digit(input[p]) >= 0) {
-      value = value * 16 + static_cast<unsigned>(hex_digit(input[p]));
+    while (length < 4 && p < n && ascii::hex_value(input[p]) >= 0) {
+      value = value * 16 + static_cast<unsigned>(ascii::hex_value(input[p]));
       ++p;
       ++length;
     }
@@ -220,10 +204,10 @@ std::array<std::uint16_t, 8> parse_ipv6(std::string_view input) {
             fail();
           }
         }
-        if (p >= n || !is_digit(input[p])) {
+        if (p >= n || !ascii::is_digit(input[p])) {
           fail();
         }
-        while (p < n && is_digit(input[p])) {
+        while (p < n && ascii::is_digit(input[p])) {
           auto digit = static_cast<unsigned>(input[p] - '0');
           if (!v4) {
             v4 = digit;
@@ -292,7 +276,6 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
     }
     i = j;
   }
-  static constexpr std::string_view k_hex = "0123456789abcdef";
   std::string out = "[";
   bool ignore_zero = false;
   for (std::size_t i = 0; i < 8; ++i) {
@@ -309,7 +292,7 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
     for (int shift = 12; shift >= 0; shift -= 4) {
       unsigned digit = (address[i] >> shift) & 0xFU;
       if (digit != 0 || started || shift == 0) {
-        out.push_back(k_hex[digit]);
+        out.push_back(ascii::k_hex_lower[digit]);
         started = true;
       }
     }

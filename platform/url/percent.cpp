@@ -1,29 +1,14 @@
 #include "platform/url/percent.hpp"
 
+#include "platform/ascii/ascii.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace platform::url::percent {
 
-namespace {
-
-constexpr std::string_view k_hex = "0123456789ABCDEF";
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
-} // namespace
+namespace {} // namespace
 
 namespace {
 
@@ -77,8 +62,8 @@ bool in_set(unsigned char c, Set set) {
 void append_encoded(std::string& out, unsigned char c, Set set) {
   if (in_set(c, set)) {
     out.push_back('%');
-    out.push_back(k_hex[c >> 4]);
-    out.push_back(k_hex[c & 0x0f]);
+    out.push_back(ascii::k_hex_upper[c >> 4]);
+    out.push_back(ascii::k_hex_upper[c & 0x0f]);
   } else {
     out.push_back(static_cast<char>(c));
   }
@@ -95,8 +80,8 @@ std::string decode(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = hex_value(text[i + 1]);
-      int lo = hex_value(text[i + 2]);
+      int hi = ascii::hex_value(text[i + 1]);
+      int lo = ascii::hex_value(text[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;

@@ -1,5 +1,6 @@
 #include "platform/url/url.hpp"
 
+#include "platform/ascii/ascii.hpp"
 #include "platform/url/parser.hpp"
 #include "platform/url/percent.hpp"
 
@@ -185,7 +186,6 @@ std::string Url::serialize(bool mask_password) const {
 }
 
 std::string form_urlencode(std::string_view text) {
-  static constexpr std::string_view k_hex = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (char ch : text) {
@@ -196,8 +196,8 @@ std::string form_urlencode(std::string_view text) {
       out.push_back('+');
     } else {
       out.push_back('%');
-      out.push_back(k_hex[c >> 4]);
-      out.push_back(k_hex[c & 0x0f]);
+      out.push_back(ascii::k_hex_upper[c >> 4]);
+      out.push_back(ascii::k_hex_upper[c & 0x0f]);
     }
   }
   return out;

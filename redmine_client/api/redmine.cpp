@@ -1,5 +1,6 @@
 #include "redmine_client/api/redmine.hpp"
 
+#include "platform/debug/debug.hpp"
 #include "platform/env/reader.hpp"
 #include "platform/http/error.hpp"
 #include "platform/json/error.hpp"
@@ -76,39 +77,6 @@ std::optional<Utf8Fault> check_utf8(std::string_view text) {
     i += width;
   }
   return std::nullopt;
-}
-
-// `b"…"`: printable ASCII as it is, quotes and backslashes escaped, other bytes as \xNN.
-std::string byte_string(std::string_view bytes) {
-  std::string out = "b\"";
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-    case '"':
-      out.append("\\\"");
-      break;
-    case '\\':
-      out.append("\\\\");
-      break;
-    case '\n':
-      out.append("\\n");
-      break;
-    case '\r':
-      out.append("\\r");
-      break;
-    case '\t':
-      out.append("\\t");
-      break;
-    default:
-      if (byte >= 0x20 && byte < 0x7f) {
-        out.push_back(c);
-      } else {
-        out.append(fmt::format("\\x{:02x}", byte));
-      }
-    }
-  }
-  out.push_back('"');
-  return out;
 }
 
 // `[1, 2, 3]`.
@@ -271,7 +239,7 @@ RestAnswer Redmine::rest(Method method, std::string_view endpoint, QueryParams p
       FERRY_LOG_TRACE(k_log_target,
                       "Response body that could not be parsed as utf8 because of {}:\n{}",
                       fault->display(),
-                      byte_string(loggable_body(response.body)));
+                      platform::debug::quote_bytes(loggable_body(response.body)));
     } else {
       FERRY_LOG_TRACE(k_log_target, "Response body:\n{}", loggable_body(response.body));
     }

@@ -77,7 +77,7 @@ protected:
   }
   std::string state() const { return platform::fs::read_file(options.state_file); }
 
-  platform::fs::TempDir dir;
+  platform::fs::TempDir dir{"ferry-test-"};
   FakeServer server;
   ferrycat::options::ContentSelectOptions options;
   ferrycat::options::RedmineOptions redmine;

@@ -1,5 +1,7 @@
 #include "src/human_duration/duration_parser.hpp"
 
+#include "platform/ascii/ascii.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -16,12 +18,9 @@ constexpr std::size_t k_max_fraction_digits = 19;
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 // Characters that end a unit identifier: whatever may start the next part or separate parts.
 bool ends_identifier(char c) {
-  return is_blank(c) || is_digit(c) || c == '.' || c == '+' || c == '-';
+  return is_blank(c) || platform::ascii::is_digit(c) || c == '.' || c == '+' || c == '-';
 }
 
 class Reader {
@@ -59,7 +58,7 @@ private:
 
 // The characters shown when a part does not start with a number.
 bool is_word(char c) {
-  return !is_blank(c) && !is_digit(c);
+  return !is_blank(c) && !platform::ascii::is_digit(c);
 }
 
 // `digits` as a number, or none when it does not fit.
@@ -121,20 +120,20 @@ WideNanos DurationParser::parse(std::string_view text) const {
     }
     if (in.peek() == '+') {
       in.advance();
-      if (in.at_end() || !is_digit(in.peek())) {
+      if (in.at_end() || !platform::ascii::is_digit(in.peek())) {
         throw SyntaxError("expected a number right after the sign", in.pos());
       }
     }
-    if (!is_digit(in.peek())) {
+    if (!platform::ascii::is_digit(in.peek())) {
       throw SyntaxError(fmt::format("expected a number, found `{}`", in.take_while(is_word)),
                         start);
     }
     const std::size_t number_start = in.pos();
-    const std::string_view whole = in.take_while(is_digit);
+    const std::string_view whole = in.take_while(platform::ascii::is_digit);
     std::string_view fraction;
     if (!in.at_end() && in.peek() == '.') {
       in.advance();
-      fraction = in.take_while(is_digit);
+      fraction = in.take_while(platform::ascii::is_digit);
       if (fraction.empty()) {
         throw SyntaxError("expected digits after the decimal point", in.pos());
       }
@@ -142,9 +141,9 @@ WideNanos DurationParser::parse(std::string_view text) const {
     if (!in.at_end() && (in.peek() == 'e' || in.peek() == 'E')) {
       const std::string_view rest = text.substr(in.pos() + 1);
       const bool exponent =
-          !rest.empty() &&
-          (is_digit(rest.front()) ||
-           ((rest.front() == '+' || rest.front() == '-') && rest.size() > 1 && is_digit(rest[1])));
+          !rest.empty() && (platform::ascii::is_digit(rest.front()) ||
+                            ((rest.front() == '+' || rest.front() == '-') && rest.size() > 1 &&
+                             platform::ascii::is_digit(rest[1])));
       if (exponent) {
         throw SyntaxError("exponents are not allowed", in.pos());
       }

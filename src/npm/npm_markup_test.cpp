@@ -195,7 +195,7 @@ const std::string k_outdated_header =
     "Abhängigkeit verwendet|_.Modul-Type|_.Homepage|\r\n";
 
 TEST(OutdatedMarkup, RowsInNameOrderWithTheDirectDependentNamed) {
-  platform::fs::TempDir tmp;
+  platform::fs::TempDir tmp{"ferry-test-"};
   std::filesystem::create_directory(tmp.path() / "my-app");
   InDirectory in(tmp.path() / "my-app");
   auto data = outdated::read_report(k_outdated);
@@ -245,7 +245,7 @@ TEST(OutdatedMarkup, InTheRootDirectoryNoDependentIsReplaced) {
 }
 
 TEST(OutdatedMarkup, AVanishedWorkingDirectoryIsAnErrorAfterTheHeader) {
-  platform::fs::TempDir tmp;
+  platform::fs::TempDir tmp{"ferry-test-"};
   const auto gone = tmp.path() / "gone";
   std::filesystem::create_directory(gone);
   InDirectory in(gone);

@@ -48,7 +48,7 @@ protected:
     }
   }
 
-  platform::fs::TempDir m_tmp;
+  platform::fs::TempDir m_tmp{"ferry-test-"};
   std::filesystem::path m_dir;
 };
 

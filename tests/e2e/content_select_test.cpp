@@ -102,7 +102,7 @@ protected:
 
   std::vector<RecordedRequest> posts() const { return redmine.writes(); }
 
-  platform::fs::TempDir dir;
+  platform::fs::TempDir dir{"ferry-test-"};
   fs::path state_file;
   ferry_test::FakeRedmine redmine;
   FakeServer& server = redmine.server();

@@ -226,7 +226,7 @@ protected:
 
   FakeRedmine redmine;
   FakePackageTool tool;
-  platform::fs::TempDir folder;
+  platform::fs::TempDir folder{"ferry-test-"};
 };
 
 TEST_P(PackageTool, CreatesOneIssueThenFindsItUpToDateThenNotesAChangeOnce) {

@@ -1,5 +1,7 @@
 #include "tests/support/fake_server/fake_server.hpp"
 
+#include "platform/ascii/ascii.hpp"
+
 #include <httplib.h>
 #include <openssl/ssl.h>
 
@@ -23,16 +25,6 @@
 
 namespace ferry_test {
 namespace {
-
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
@@ -254,7 +246,7 @@ std::optional<std::string_view> RecordedRequest::query() const {
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (same_name(key, name)) {
+    if (platform::ascii::equals_ignore_case(key, name)) {
       return value;
     }
   }
@@ -264,7 +256,7 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
 std::vector<std::string> RecordedRequest::header_values(std::string_view name) const {
   std::vector<std::string> out;
   for (const auto& [key, value] : headers) {
-    if (same_name(key, name)) {
+    if (platform::ascii::equals_ignore_case(key, name)) {
       out.push_back(value);
     }
   }

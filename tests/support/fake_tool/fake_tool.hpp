@@ -29,7 +29,7 @@ public:
 
 private:
   std::filesystem::path bin() const { return m_dir.path() / "bin"; }
-  platform::fs::TempDir m_dir;
+  platform::fs::TempDir m_dir{"ferry-test-"};
 };
 
 } // namespace ferry_test
