@@ -99,21 +99,8 @@ private:
   void one(double v) { m_w.number(v); }
   void one(const std::string& v) { m_w.string(v); }
   void one(const Date& v) { m_w.string(date_text(v)); }
-  void one(const custom_fields::CustomField& v) { json::write(m_w, v); }
-  void one(const UploadedAttachment& v) {
-    m_w.begin_object();
-    m_w.key("token");
-    m_w.string(v.token);
-    m_w.key("filename");
-    m_w.string(v.filename);
-    if (v.description) {
-      m_w.key("description");
-      m_w.string(*v.description);
-    }
-    m_w.key("content_type");
-    m_w.string(v.content_type);
-    m_w.end_object();
-  }
+  // Records are written by their tables.
+  template <json::IsRecord T> void one(const T& v) { json::write(m_w, v); }
   template <class T> void one(const std::vector<T>& list) {
     m_w.begin_array();
     for (const auto& item : list) {
@@ -141,22 +128,11 @@ nlohmann::json to_value(const std::string& v) {
 nlohmann::json to_value(const Date& v) {
   return date_text(v);
 }
-nlohmann::json to_value(const custom_fields::CustomField& v) {
-  nlohmann::json out = nlohmann::json::object();
-  out["id"] = v.id;
-  out["name"] = v.name ? nlohmann::json(*v.name) : nlohmann::json(nullptr);
-  out["value"] = v.value;
-  return out;
-}
-nlohmann::json to_value(const UploadedAttachment& v) {
-  nlohmann::json out = nlohmann::json::object();
-  out["token"] = v.token;
-  out["filename"] = v.filename;
-  if (v.description) {
-    out["description"] = *v.description;
-  }
-  out["content_type"] = v.content_type;
-  return out;
+// A record as its table writes it.
+template <json::IsRecord T> nlohmann::json to_value(const T& v) {
+  json::Writer w;
+  json::write(w, v);
+  return json::parse(w.take());
 }
 template <class T> nlohmann::json to_value(const std::vector<T>& list) {
   nlohmann::json out = nlohmann::json::array();

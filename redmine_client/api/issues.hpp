@@ -271,12 +271,22 @@ inline ListIssues::Builder ListIssues::builder() {
   return {};
 }
 
-// A file uploaded earlier and attached to the issue.
+// A file uploaded earlier and attached to the issue. Written as {"token", "filename",
+// "description" (left out when absent), "content_type"} in this order.
 struct UploadedAttachment {
   std::string token;
   std::string filename;
   std::optional<std::string> description;
   std::string content_type;
+
+  static constexpr auto json_record() {
+    namespace json = platform::json;
+    return json::record("UploadedAttachment",
+                        json::field("token", &UploadedAttachment::token),
+                        json::field("filename", &UploadedAttachment::filename),
+                        json::optional("description", &UploadedAttachment::description),
+                        json::field("content_type", &UploadedAttachment::content_type));
+  }
 };
 
 // The fields an update can empty, with the key each clears.
