@@ -3,6 +3,7 @@
 #include "npm_reports/fake_npm.hpp"
 #include "npm_reports/outdated.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,16 +18,6 @@ using audit::IndicatedUpdateRequirement;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-template <class F> Error error_of(F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no error";
-  return Error::utf8({});
-}
 
 TEST(AuditRun, ProbesTheVersionThenAuditsInTheChosenFormat) {
   struct Case {
@@ -133,9 +124,10 @@ TEST(AuditRun, Failures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeNpm npm(c.version_body, c.body);
-    Error e = error_of([&] { (void)audit::audit(npm.options()); });
-    EXPECT_EQ(e.kind(), c.kind);
-    EXPECT_EQ(e.display(), c.display);
+    const auto e = ferry_test::caught<Error>([&] { (void)audit::audit(npm.options()); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), c.kind);
+    EXPECT_EQ(e->display(), c.display);
   }
 }
 
@@ -144,11 +136,12 @@ TEST(AuditRun, NpmMissingFromThePathFailsAtTheProbeWithoutLogging) {
   platform::process::Options options;
   options.environment.set["PATH"] = empty.path().string();
   platform::log::CaptureForTest capture("trace");
-  Error e = error_of([&] { (void)audit::audit(options); });
-  EXPECT_EQ(e.kind(), Error::Kind::StdIoError);
-  EXPECT_EQ(e.display(),
+  const auto e = ferry_test::caught<Error>([&] { (void)audit::audit(options); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind(), Error::Kind::StdIoError);
+  EXPECT_EQ(e->display(),
             "I/O Error: failed to start `npm`: No such file or directory (os error 2)");
-  EXPECT_THAT(e.debug(), StartsWith("StdIoError("));
+  EXPECT_THAT(e->debug(), StartsWith("StdIoError("));
   EXPECT_TRUE(capture.lines().empty());
 }
 
@@ -176,20 +169,23 @@ TEST(OutdatedRun, RunsOutdatedAndTakesTheIndicationFromTheExitStatus) {
 TEST(OutdatedRun, Failures) {
   {
     FakeNpm npm("exit 0", R"(printf '{"a":{"wanted":"1","latest":"2"}}'; exit 1)");
-    Error e = error_of([&] { (void)outdated::outdated(npm.options()); });
-    EXPECT_EQ(e.display(),
+    const auto e = ferry_test::caught<Error>([&] { (void)outdated::outdated(npm.options()); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->display(),
               "Error parsing JSON (with path): a: missing field `type` at line 1 column 32");
   }
   {
     FakeNpm npm("exit 0", R"(printf '{"\377":1}')");
-    Error e = error_of([&] { (void)outdated::outdated(npm.options()); });
-    EXPECT_EQ(e.kind(), Error::Kind::Utf8Error);
+    const auto e = ferry_test::caught<Error>([&] { (void)outdated::outdated(npm.options()); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), Error::Kind::Utf8Error);
   }
   platform::fs::TempDir empty{"ferry-test-"};
   platform::process::Options options;
   options.environment.set["PATH"] = empty.path().string();
-  Error e = error_of([&] { (void)outdated::outdated(options); });
-  EXPECT_EQ(e.kind(), Error::Kind::StdIoError);
+  const auto e = ferry_test::caught<Error>([&] { (void)outdated::outdated(options); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind(), Error::Kind::StdIoError);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "deptrack_client/apis/urlencode.hpp"
 #include "deptrack_client/apis/vulnerability_api.hpp"
 #include "deptrack_client/testdata/answers.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,6 @@ Configuration config_for(const FakeServer& server) {
   c.client = std::make_shared<platform::http::Client>();
   c.api_key = ApiKey{std::nullopt, "odt_secret"};
   return c;
-}
-
-// Runs `call` and returns its error's debug form, failing the test when it does not throw.
-template <class Entity> std::string error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error<Entity>& e) {
-    return e.debug();
-  }
-  ADD_FAILURE() << "the call did not fail";
-  return {};
 }
 
 TEST(DeptrackSettings, ClassifyMediaTypesCaseSensitively) {
@@ -233,7 +223,8 @@ TEST(DeptrackCalls, ClassifySuccessAnswersByContentType) {
     if (tc.expected.empty()) {
       EXPECT_TRUE(project_api::get_projects(config).empty());
     } else {
-      EXPECT_EQ(error_of<project_api::GetProjectsError>([&] { project_api::get_projects(config); }),
+      EXPECT_EQ(ferry_test::debug_of<Error<project_api::GetProjectsError>>(
+                    [&] { project_api::get_projects(config); }),
                 tc.expected);
     }
   }
@@ -284,7 +275,7 @@ TEST(DeptrackCalls, KeepStatusBodyAndEntityOfErrorAnswers) {
                    std::string("/v1/component/project/") + std::string(k_uuid),
                    Reply::text(tc.status, tc.body));
     const Configuration config = config_for(server);
-    EXPECT_EQ(error_of<component_api::GetAllComponentsError>(
+    EXPECT_EQ(ferry_test::debug_of<Error<component_api::GetAllComponentsError>>(
                   [&] { component_api::get_all_components(config, k_uuid); }),
               tc.expected);
   }

@@ -1,5 +1,6 @@
 #include "platform/json/json.hpp"
 #include "platform/json/value.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,6 @@
 namespace json = platform::json;
 
 namespace {
-
-// The display text of the error that reading `text` as a generic value gives, or "ok".
-std::string parse_error(std::string_view text, const json::ReadOptions& options = {}) {
-  try {
-    (void)json::parse(text, options);
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.display();
-  }
-}
 
 TEST(TextReader, SyntaxErrorsCarryMessageAndPosition) {
   struct Case {
@@ -61,7 +52,7 @@ TEST(TextReader, SyntaxErrorsCarryMessageAndPosition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(parse_error(c.text), c.error);
+    FERRY_EXPECT_THROW_MSG((void)json::parse(c.text), json::Error, c.error);
   }
 }
 
@@ -90,29 +81,36 @@ TEST(TextReader, ClassifiesNumbers) {
 
 TEST(TextReader, NestingBoundIsPerReader) {
   auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_EQ(parse_error(nested(128)), "ok");
-  EXPECT_EQ(parse_error(nested(129)), "recursion limit exceeded at line 1 column 129");
+  EXPECT_NO_THROW((void)json::parse(nested(128)));
+  FERRY_EXPECT_THROW_MSG(
+      (void)json::parse(nested(129)), json::Error, "recursion limit exceeded at line 1 column 129");
   json::ReadOptions tighter;
   tighter.max_depth = 127;
-  EXPECT_EQ(parse_error(nested(127), tighter), "ok");
-  EXPECT_EQ(parse_error(nested(128), tighter), "recursion limit exceeded at line 1 column 128");
+  EXPECT_NO_THROW((void)json::parse(nested(127), tighter));
+  FERRY_EXPECT_THROW_MSG((void)json::parse(nested(128), tighter),
+                         json::Error,
+                         "recursion limit exceeded at line 1 column 128");
 }
 
 TEST(TextReader, HostileDepthNeverExhaustsTheStack) {
   const std::string deep(1'000'000, '[');
-  EXPECT_EQ(parse_error(deep), "recursion limit exceeded at line 1 column 129");
+  FERRY_EXPECT_THROW_MSG(
+      (void)json::parse(deep), json::Error, "recursion limit exceeded at line 1 column 129");
   std::string objects;
   for (int i = 0; i < 200'000; ++i) {
     objects += "{\"a\":";
   }
-  EXPECT_EQ(parse_error(objects), "recursion limit exceeded at line 1 column 641");
+  FERRY_EXPECT_THROW_MSG(
+      (void)json::parse(objects), json::Error, "recursion limit exceeded at line 1 column 641");
 }
 
 TEST(TextReader, TrailingTextCanBeAllowed) {
   json::ReadOptions first_value_only;
   first_value_only.allow_trailing = true;
-  EXPECT_EQ(parse_error("{\"results\":[]} garbage \xFF", first_value_only), "ok");
-  EXPECT_EQ(parse_error("{\"results\":[]} garbage"), "trailing characters at line 1 column 16");
+  EXPECT_NO_THROW((void)json::parse("{\"results\":[]} garbage \xFF", first_value_only));
+  FERRY_EXPECT_THROW_MSG((void)json::parse("{\"results\":[]} garbage"),
+                         json::Error,
+                         "trailing characters at line 1 column 16");
 }
 
 TEST(TextReader, GenericObjectsKeepLastValueSortedByBytes) {

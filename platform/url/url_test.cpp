@@ -1,4 +1,5 @@
 #include "platform/url/url.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,6 @@ struct JoinCase {
   std::string_view reference;
   std::string_view expected;
 };
-
-std::string error_of(std::string_view input) {
-  try {
-    Url::parse(input);
-  } catch (const ParseError& e) {
-    return e.display();
-  }
-  return "parsed";
-}
 
 TEST(UrlJoin, ResolvesReferencesAgainstBase) {
   const std::vector<JoinCase> cases = {
@@ -190,7 +182,7 @@ TEST(UrlParse, RefusesInvalidUrlsWithTheirMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(error_of(c.input), c.expected);
+    FERRY_EXPECT_THROW_MSG(Url::parse(c.input), ParseError, c.expected);
   }
 }
 
@@ -393,7 +385,8 @@ TEST(UrlHostileInput, LongAndDeepInputsParseWithoutCrashing) {
 
   std::string port = "http://h:" + std::string(100000, '0') + "80/";
   EXPECT_EQ(Url::parse(port).href(), "http://h/");
-  EXPECT_EQ(error_of("http://h:" + std::string(100000, '9') + "/"), "invalid port number");
+  FERRY_EXPECT_THROW_MSG(
+      Url::parse("http://h:" + std::string(100000, '9') + "/"), ParseError, "invalid port number");
 
   std::string long_host = "http://" + std::string(100000, 'a') + ".example/";
   EXPECT_EQ(Url::parse(long_host).host()->size(), 100008U);
@@ -403,13 +396,17 @@ TEST(UrlHostileInput, LongAndDeepInputsParseWithoutCrashing) {
   }
   EXPECT_TRUE(Url::parse(long_idn + "example/").host()->starts_with("xn--a-eha.xn--a-eha."));
   // The IDNA library limits one international label's length; that is a clear error.
-  EXPECT_EQ(error_of("http://" + std::string(50000, 'a') + "\xC3\xBC.example/"),
-            "invalid international domain name");
+  FERRY_EXPECT_THROW_MSG(Url::parse("http://" + std::string(50000, 'a') + "\xC3\xBC.example/"),
+                         ParseError,
+                         "invalid international domain name");
 
-  EXPECT_EQ(error_of("http://[" + std::string(100000, ':') + "]/"), "invalid IPv6 address");
-  EXPECT_EQ(error_of("http://" + std::string(100000, '1') + "/"), "invalid IPv4 address");
-  EXPECT_EQ(error_of(std::string(100000, '\x01')), "relative URL without a base");
-  EXPECT_EQ(error_of(std::string("http://h/\0x", 11)), "parsed");
+  FERRY_EXPECT_THROW_MSG(
+      Url::parse("http://[" + std::string(100000, ':') + "]/"), ParseError, "invalid IPv6 address");
+  FERRY_EXPECT_THROW_MSG(
+      Url::parse("http://" + std::string(100000, '1') + "/"), ParseError, "invalid IPv4 address");
+  FERRY_EXPECT_THROW_MSG(
+      Url::parse(std::string(100000, '\x01')), ParseError, "relative URL without a base");
+  EXPECT_NO_THROW(Url::parse(std::string("http://h/\0x", 11)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/log/log.hpp"
 #include "src/content_select/content_select.hpp"
 #include "src/content_select/subcommand.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 
 #include <gtest/gtest.h>
@@ -234,29 +235,18 @@ TEST_F(ContentSelectRun, StatusOutsideSuccessEndsAtOnceAndLeavesTheStateAlone) {
   }
 }
 
-template <class E> std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& error) {
-    return error.debug();
-  } catch (const std::exception& other) {
-    return std::string("wrong error: ") + other.what();
-  }
-  return "<no error>";
-}
-
 TEST_F(ContentSelectRun, FailuresBeforeTheRewriteLeaveTheStateFileAsItWas) {
   const std::string old = R"({"mailings":{"7":[)" + sighting_json(k_day_ago, 7, "x") + "]}}";
   write_state(old);
 
   answer(200, R"({"id":7})");
-  EXPECT_EQ(error_of<cs::Error>([&] { run(); }),
+  EXPECT_EQ(ferry_test::debug_of<cs::Error>([&] { run(); }),
             R"(Decode(Error("invalid type: map, expected a sequence", line: 1, column: 1)))");
   EXPECT_EQ(state(), old);
 
   options.max_age = {std::uint64_t{1} << 63, 0};
   answer(200, "[]");
-  EXPECT_EQ(error_of<cs::Error>([&] { run(); }),
+  EXPECT_EQ(ferry_test::debug_of<cs::Error>([&] { run(); }),
             R"(MaxAgeOutOfRange("9223372036854775808 seconds"))");
   EXPECT_EQ(state(), old);
   options.max_age = {86400, 0};
@@ -269,7 +259,7 @@ TEST_F(ContentSelectRun, FailuresBeforeTheRewriteLeaveTheStateFileAsItWas) {
   options.max_age = {1, 0};
   const FixedClock far(parse_display("9999-12-31 23:30:00.0 +00:00:00"),
                        UtcOffset::from_hms(false, 1, 0, 0));
-  EXPECT_EQ(error_of<platform::time::TimeError>(
+  EXPECT_EQ(ferry_test::debug_of<platform::time::TimeError>(
                 [&] { cs::run_content_select(options, redmine, far, environment()); }),
             R"(Range("local datetime out of valid range"))");
   EXPECT_EQ(state(), at_the_end);
@@ -277,20 +267,22 @@ TEST_F(ContentSelectRun, FailuresBeforeTheRewriteLeaveTheStateFileAsItWas) {
 
   write_state("{}");
   answer(200, "[]");
-  EXPECT_EQ(error_of<platform::json::Error>([&] { run(); }),
+  EXPECT_EQ(ferry_test::debug_of<platform::json::Error>([&] { run(); }),
             R"(Error("missing field `mailings`", line: 1, column: 2))");
   EXPECT_EQ(state(), "{}");
 
   write_state("");
   answer(200, "[]");
-  EXPECT_NE(error_of<platform::json::Error>([&] { run(); }).find("EOF while parsing a value"),
-            std::string::npos);
+  EXPECT_NE(
+      ferry_test::debug_of<platform::json::Error>([&] { run(); }).find("EOF while parsing a value"),
+      std::string::npos);
 }
 
 TEST_F(ContentSelectRun, AStateFileThatCannotBeReadEndsTheRun) {
   std::filesystem::create_directory(options.state_file);
   answer(200, "[]");
-  EXPECT_NE(error_of<platform::fs::Error>([&] { run(); }).find("state.json"), std::string::npos);
+  EXPECT_NE(ferry_test::debug_of<platform::fs::Error>([&] { run(); }).find("state.json"),
+            std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(options.state_file));
 }
 
@@ -312,7 +304,7 @@ TEST_F(ContentSelectRun, TheApiKeyAndBaseAreCheckedBeforeAnyRequest) {
   const FixedClock clock(parse_display(k_now), UtcOffset{});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.debug);
-    EXPECT_EQ(error_of<cs::Error>(
+    EXPECT_EQ(ferry_test::debug_of<cs::Error>(
                   [&] { cs::run_content_select(options, redmine, clock, c.environment); }),
               c.debug);
   }
@@ -344,7 +336,7 @@ TEST_F(ContentSelectRun, TransportFailureEndsTheRunWithTheClientError) {
     FakeServer gone;
     url = gone.base_url();
   }
-  EXPECT_NE(error_of<platform::http::Error>([&] {
+  EXPECT_NE(ferry_test::debug_of<platform::http::Error>([&] {
               cs::run_content_select(
                   options,
                   redmine,
@@ -372,7 +364,7 @@ TEST_F(ContentSelectRun, AFailedRewriteKeepsTheOldState) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string error = error_of<platform::fs::Error>([&] { run(); });
+  const std::string error = ferry_test::debug_of<platform::fs::Error>([&] { run(); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 

@@ -1,9 +1,9 @@
 #include "platform/json/error.hpp"
 #include "src/content_select/mailing.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,15 +18,6 @@ struct FailCase {
   std::string input;
   std::string message;
 };
-
-std::string failure_of(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const platform::json::Error& error) {
-    return error.display();
-  }
-  return "<no error>";
-}
 
 TEST(Mailing, ReadsTheThreeFieldsAndKeepsEveryOtherKey) {
   const auto mailings = cs::read_mailings(
@@ -87,8 +78,11 @@ TEST(Mailing, RejectsMalformedAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    EXPECT_NE(failure_of([&] { cs::read_mailings(c.input); }).find(c.message), std::string::npos)
-        << failure_of([&] { cs::read_mailings(c.input); });
+    EXPECT_NE(ferry_test::display_of<platform::json::Error>([&] {
+                cs::read_mailings(c.input);
+              }).find(c.message),
+              std::string::npos)
+        << ferry_test::display_of<platform::json::Error>([&] { cs::read_mailings(c.input); });
   }
 }
 
@@ -150,7 +144,8 @@ TEST(State, RejectsMalformedFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    const std::string got = failure_of([&] { cs::read_state(c.input); });
+    const std::string got =
+        ferry_test::display_of<platform::json::Error>([&] { cs::read_state(c.input); });
     EXPECT_NE(got.find(c.message), std::string::npos) << got;
   }
 }
@@ -159,7 +154,9 @@ TEST(State, NestingBeyondTheReaderLimitFailsCleanly) {
   const std::string deep =
       R"({"mailings":{"1":[["2024-05-06 07:08:09.5 +00:00:00",{"id":1,"type":"TOC","status":"SENT","x":)" +
       std::string(100000, '[') + std::string(100000, ']') + "}]]}}";
-  EXPECT_NE(failure_of([&] { cs::read_state(deep); }).find("recursion limit exceeded"),
+  EXPECT_NE(ferry_test::display_of<platform::json::Error>([&] {
+              cs::read_state(deep);
+            }).find("recursion limit exceeded"),
             std::string::npos);
 }
 
