@@ -107,7 +107,7 @@ TEST_F(RealRedmineLoop, FindsAnIssueMovedOutOfTheInbox) {
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].tracker.id, inbox);
   redmine.ignore_response_body(
-      api::issues::UpdateIssue::builder().id(created[0].id).tracker_id(bug).build());
+      api::issues::UpdateIssue::build({.id = created[0].id, .set = {.tracker_id = bug}}));
 
   // The account's own move left a journal entry with empty notes, so the issue gets a note;
   // what counts is that no second issue appears in the Inbox.

@@ -82,7 +82,7 @@ std::vector<std::uint64_t> count_up(std::uint64_t n) {
 }
 
 const auto k_memberships =
-    project_memberships::ListProjectMemberships::builder().project_id_or_name("7").build();
+    project_memberships::ListProjectMemberships::build({.project_id_or_name = "7"});
 
 TEST(Paging, ReadsAllPagesWithOffsetsOfOneHundred) {
   FakeServer server;
@@ -271,13 +271,13 @@ TEST(Paging, TheEndpointsFiltersComeBeforeOffsetAndLimit) {
   server.enqueue("GET",
                  "/issues.json",
                  Reply::json(200, R"({"issues":[],"total_count":0,"offset":0,"limit":100})"));
-  const auto list = issues::ListIssues::builder()
-                        .project_id({7})
-                        .tracker_id({2})
-                        .status_id({issues::IssueStatusFilter::Kind::TheseStatuses, {1, 2, 3}})
-                        .subject({StringFieldFilter::Kind::ExactMatch, "Disk full"})
-                        .author({issues::UserFilter::Kind::Me, {}})
-                        .build();
+  const auto list = issues::ListIssues::build({
+      .project_id = {{7}},
+      .tracker_id = {{2}},
+      .status_id = {{issues::IssueStatusFilter::Kind::TheseStatuses, {1, 2, 3}}},
+      .subject = {{StringFieldFilter::Kind::ExactMatch, "Disk full"}},
+      .author = {{issues::UserFilter::Kind::Me, {}}},
+  });
   EXPECT_TRUE(redmine_at(server.base_url()).json_response_body_all_pages(list).empty());
   EXPECT_EQ(server.requests().at(0).target,
             "/issues.json?project_id=7&tracker_id=2&status_id=1%7C2%7C3&subject=Disk+full&"
@@ -359,7 +359,7 @@ TEST(SingleAnswer, Errors) {
 }
 
 TEST(IgnoreBody, OnlyA2xxAnswerIsSuccess) {
-  const auto note = issues::UpdateIssue::builder().id(12).notes("hello").build();
+  const auto note = issues::UpdateIssue::build({.id = 12, .notes = "hello"});
   {
     FakeServer server;
     server.enqueue("PUT", "/issues/12.json", Reply::empty(204));
@@ -381,7 +381,7 @@ TEST(IgnoreBody, OnlyA2xxAnswerIsSuccess) {
 
 TEST(IgnoreBody, ABodyThatCannotBeWrittenIsReportedBeforeSending) {
   FakeServer server;
-  const auto note = issues::UpdateIssue::builder().id(1).notes("bad \xff byte").build();
+  const auto note = issues::UpdateIssue::build({.id = 1, .notes = "bad \xff byte"});
   auto error =
       expect_throw<Error>([&] { redmine_at(server.base_url()).ignore_response_body(note); });
   ASSERT_TRUE(error);

@@ -8,14 +8,14 @@ namespace redmine_client::api::issue_categories {
 
 std::string ListIssueCategories::endpoint() const {
   return fmt::format("projects/{}/issue_categories.json",
-                     platform::url::encode_path_segment(m_project));
+                     platform::url::encode_path_segment(m_fields.project_id_or_name.value_or("")));
 }
 
-ListIssueCategories ListIssueCategories::Builder::build() const {
-  if (!m_project) {
+ListIssueCategories ListIssueCategories::build(Fields fields) {
+  if (!fields.project_id_or_name) {
     throw ListIssueCategoriesBuilderError::uninitialized_field("project_id_or_name");
   }
-  return ListIssueCategories(*m_project);
+  return ListIssueCategories(std::move(fields));
 }
 
 } // namespace redmine_client::api::issue_categories

@@ -47,35 +47,19 @@ FERRY_REDMINE_BUILDER_ERROR(ListIssueCategoriesBuilderError);
 class ListIssueCategories final : public Endpoint {
 public:
   using Response = IssueCategoriesWrapper;
-  class Builder;
-  static Builder builder();
+  struct Fields {
+    std::optional<std::string> project_id_or_name = {};
+  };
+  // Throws ListIssueCategoriesBuilderError (UninitializedField "project_id_or_name").
+  static ListIssueCategories build(Fields fields);
 
-  const std::string& project_id_or_name() const { return m_project; }
+  const Fields& fields() const { return m_fields; }
   Method method() const override { return Method::Get; }
   std::string endpoint() const override;
 
 private:
-  explicit ListIssueCategories(std::string project) : m_project(std::move(project)) {}
-  std::string m_project;
+  explicit ListIssueCategories(Fields fields) : m_fields(std::move(fields)) {}
+  Fields m_fields;
 };
-
-class ListIssueCategories::Builder {
-public:
-  Builder& project_id_or_name(std::string value) {
-    m_project = std::move(value);
-    return *this;
-  }
-  // Throws ListIssueCategoriesBuilderError (UninitializedField "project_id_or_name").
-  ListIssueCategories build() const;
-
-private:
-  std::optional<std::string> m_project;
-};
-
-using ListIssueCategoriesBuilder = ListIssueCategories::Builder;
-
-inline ListIssueCategories::Builder ListIssueCategories::builder() {
-  return {};
-}
 
 } // namespace redmine_client::api::issue_categories

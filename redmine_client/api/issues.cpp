@@ -295,11 +295,11 @@ QueryParams GetIssue::parameters() const {
   return params;
 }
 
-GetIssue GetIssue::Builder::build() const {
-  if (!m_fields.id) {
+GetIssue GetIssue::build(Fields fields) {
+  if (!fields.id) {
     throw GetIssueBuilderError::uninitialized_field("id");
   }
-  return GetIssue(m_fields);
+  return GetIssue(std::move(fields));
 }
 
 QueryParams ListIssues::parameters() const {
@@ -386,11 +386,11 @@ std::optional<platform::http::Body> CreateIssue::body() const {
   });
 }
 
-CreateIssue CreateIssue::Builder::build() const {
-  if (!m_fields.project_id) {
+CreateIssue CreateIssue::build(Fields fields) {
+  if (!fields.project_id) {
     throw CreateIssueBuilderError::uninitialized_field("project_id");
   }
-  return CreateIssue(m_fields);
+  return CreateIssue(std::move(fields));
 }
 
 std::string UpdateIssue::endpoint() const {
@@ -399,7 +399,7 @@ std::string UpdateIssue::endpoint() const {
 
 std::optional<platform::http::Body> UpdateIssue::body() const {
   return json_body([this] {
-    const Fields& f = m_fields;
+    const IssueBodyFields& f = m_fields.set;
     nlohmann::json issue = nlohmann::json::object();
     put(issue, "project_id", f.project_id);
     put(issue, "tracker_id", f.tracker_id);
@@ -418,11 +418,11 @@ std::optional<platform::http::Body> UpdateIssue::body() const {
     put(issue, "start_date", f.start_date);
     put(issue, "due_date", f.due_date);
     put(issue, "done_ratio", f.done_ratio);
-    put(issue, "notes", f.notes);
-    put(issue, "private_notes", f.private_notes);
+    put(issue, "notes", m_fields.notes);
+    put(issue, "private_notes", m_fields.private_notes);
     put(issue, "uploads", f.uploads);
-    if (f.clear) {
-      for (ClearableIssueField field : *f.clear) {
+    if (m_fields.clear) {
+      for (ClearableIssueField field : *m_fields.clear) {
         issue[std::string(clear_key(field))] =
             field == ClearableIssueField::AssignedTo ? nlohmann::json("") : nlohmann::json(nullptr);
       }
@@ -433,19 +433,19 @@ std::optional<platform::http::Body> UpdateIssue::body() const {
   });
 }
 
-UpdateIssue UpdateIssue::Builder::build() const {
-  if (m_fields.clear) {
-    for (ClearableIssueField field : *m_fields.clear) {
-      if (is_set(m_fields, field)) {
+UpdateIssue UpdateIssue::build(Fields fields) {
+  if (fields.clear) {
+    for (ClearableIssueField field : *fields.clear) {
+      if (is_set(fields.set, field)) {
         throw UpdateIssueBuilderError::validation_error(
             fmt::format("{} can not be both set and cleared", clear_key(field)));
       }
     }
   }
-  if (!m_fields.id) {
+  if (!fields.id) {
     throw UpdateIssueBuilderError::uninitialized_field("id");
   }
-  return UpdateIssue(m_fields);
+  return UpdateIssue(std::move(fields));
 }
 
 } // namespace redmine_client::api::issues

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-// The issue requests (read one, list, create, update) with their builders, the issue-list
-// filters and the request bodies.
+// The issue requests (read one, list, create, update), the issue-list filters and the request
+// bodies.
 namespace redmine_client::api::issues {
 
 // What a single-issue request may bring along.
@@ -104,16 +104,19 @@ FERRY_REDMINE_BUILDER_ERROR(ListIssuesBuilderError);
 FERRY_REDMINE_BUILDER_ERROR(CreateIssueBuilderError);
 FERRY_REDMINE_BUILDER_ERROR(UpdateIssueBuilderError);
 
+// Each request is built from its aggregate of fields, named in designated initialisers
+// (`GetIssue::build({.id = 42})`); `build` checks the required ones.
+
 // GET "issues/{id}.json", with "include" when set.
 class GetIssue final : public Endpoint {
 public:
   using Response = IssueWrapper<Issue>;
   struct Fields {
-    std::optional<std::uint64_t> id;
-    std::optional<std::vector<IssueInclude>> include;
+    std::optional<std::uint64_t> id = {};
+    std::optional<std::vector<IssueInclude>> include = {};
   };
-  class Builder;
-  static Builder builder();
+  // Throws GetIssueBuilderError (UninitializedField "id").
+  static GetIssue build(Fields fields);
 
   const Fields& fields() const { return m_fields; }
   Method method() const override { return Method::Get; }
@@ -125,27 +128,6 @@ private:
   Fields m_fields;
 };
 
-class GetIssue::Builder {
-public:
-  Builder& id(std::uint64_t id) {
-    m_fields.id = id;
-    return *this;
-  }
-  Builder& include(std::vector<IssueInclude> include) {
-    m_fields.include = std::move(include);
-    return *this;
-  }
-  // Throws GetIssueBuilderError (UninitializedField "id").
-  GetIssue build() const;
-
-private:
-  GetIssue::Fields m_fields;
-};
-using GetIssueBuilder = GetIssue::Builder;
-inline GetIssue::Builder GetIssue::builder() {
-  return {};
-}
-
 // GET "issues.json" through the issue filters, paged under "issues". Every filter is optional.
 // Id lists are joined by "|" as filter values, except issue_id, project_id, parent_id and
 // child_id, which Redmine reads as comma-separated lists.
@@ -155,50 +137,50 @@ public:
   using Ids = std::vector<std::uint64_t>;
   // In query order (watcher_id is sent last); each set field gives one pair.
   struct Fields {
-    std::optional<std::vector<IssueListInclude>> include;
-    std::optional<std::vector<SortByColumn>> sort;
-    std::optional<Ids> issue_id;
-    std::optional<Ids> project_id;
-    std::optional<SubProjectFilter> subproject_id;
-    std::optional<Ids> tracker_id;
-    std::optional<Ids> priority_id;
-    std::optional<Ids> parent_id;
-    std::optional<Ids> category_id;
-    std::optional<IssueStatusFilter> status_id;
-    std::optional<StringFieldFilter> subject;
-    std::optional<StringFieldFilter> description;
-    std::optional<StringFieldFilter> notes;
-    std::optional<Ids> watcher_id;
-    std::optional<UserFilter> author;
-    std::optional<UserFilter> updated_by;
-    std::optional<UserFilter> last_updated_by;
-    std::optional<bool> attachment;
-    std::optional<StringFieldFilter> attachment_description;
-    std::optional<projects::ProjectStatusFilter> project_status;
-    std::optional<StringFieldFilter> any_searchable;
-    std::optional<std::vector<CustomFieldFilter>> custom_field_filters;
-    std::optional<AssigneeFilter> assignee;
-    std::optional<std::uint64_t> query_id;
-    std::optional<Ids> version_id;
-    std::optional<DateTimeFilterPast> created_on;
-    std::optional<DateTimeFilterPast> updated_on;
-    std::optional<DateFilter> start_date;
-    std::optional<DateFilter> due_date;
-    std::optional<FloatFilter> spent_time;
-    std::optional<DateTimeFilterPast> closed_on;
-    std::optional<FloatFilter> estimated_hours;
-    std::optional<IntegerFilter> done_ratio;
-    std::optional<MemberOfGroupFilter> author_group;
-    std::optional<RoleFilter> author_role;
-    std::optional<MemberOfGroupFilter> member_of_group;
-    std::optional<RoleFilter> assigned_to_role;
-    std::optional<DateFilter> fixed_version_due_date;
-    std::optional<FixedVersionStatusFilter> fixed_version_status;
-    std::optional<Ids> child_id;
-    std::optional<bool> is_private;
+    std::optional<std::vector<IssueListInclude>> include = {};
+    std::optional<std::vector<SortByColumn>> sort = {};
+    std::optional<Ids> issue_id = {};
+    std::optional<Ids> project_id = {};
+    std::optional<SubProjectFilter> subproject_id = {};
+    std::optional<Ids> tracker_id = {};
+    std::optional<Ids> priority_id = {};
+    std::optional<Ids> parent_id = {};
+    std::optional<Ids> category_id = {};
+    std::optional<IssueStatusFilter> status_id = {};
+    std::optional<StringFieldFilter> subject = {};
+    std::optional<StringFieldFilter> description = {};
+    std::optional<StringFieldFilter> notes = {};
+    std::optional<Ids> watcher_id = {};
+    std::optional<UserFilter> author = {};
+    std::optional<UserFilter> updated_by = {};
+    std::optional<UserFilter> last_updated_by = {};
+    std::optional<bool> attachment = {};
+    std::optional<StringFieldFilter> attachment_description = {};
+    std::optional<projects::ProjectStatusFilter> project_status = {};
+    std::optional<StringFieldFilter> any_searchable = {};
+    std::optional<std::vector<CustomFieldFilter>> custom_field_filters = {};
+    std::optional<AssigneeFilter> assignee = {};
+    std::optional<std::uint64_t> query_id = {};
+    std::optional<Ids> version_id = {};
+    std::optional<DateTimeFilterPast> created_on = {};
+    std::optional<DateTimeFilterPast> updated_on = {};
+    std::optional<DateFilter> start_date = {};
+    std::optional<DateFilter> due_date = {};
+    std::optional<FloatFilter> spent_time = {};
+    std::optional<DateTimeFilterPast> closed_on = {};
+    std::optional<FloatFilter> estimated_hours = {};
+    std::optional<IntegerFilter> done_ratio = {};
+    std::optional<MemberOfGroupFilter> author_group = {};
+    std::optional<RoleFilter> author_role = {};
+    std::optional<MemberOfGroupFilter> member_of_group = {};
+    std::optional<RoleFilter> assigned_to_role = {};
+    std::optional<DateFilter> fixed_version_due_date = {};
+    std::optional<FixedVersionStatusFilter> fixed_version_status = {};
+    std::optional<Ids> child_id = {};
+    std::optional<bool> is_private = {};
   };
-  class Builder;
-  static Builder builder();
+  // Never fails.
+  static ListIssues build(Fields fields) { return ListIssues(std::move(fields)); }
 
   const Fields& fields() const { return m_fields; }
   Method method() const override { return Method::Get; }
@@ -210,66 +192,6 @@ private:
   explicit ListIssues(Fields fields) : m_fields(std::move(fields)) {}
   Fields m_fields;
 };
-
-#define FERRY_REDMINE_SETTER(Builder, field, Type)                                                 \
-  Builder& field(Type value) {                                                                     \
-    m_fields.field = std::move(value);                                                             \
-    return *this;                                                                                  \
-  }
-
-class ListIssues::Builder {
-public:
-  FERRY_REDMINE_SETTER(Builder, include, std::vector<IssueListInclude>)
-  FERRY_REDMINE_SETTER(Builder, sort, std::vector<SortByColumn>)
-  FERRY_REDMINE_SETTER(Builder, issue_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, project_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, subproject_id, SubProjectFilter)
-  FERRY_REDMINE_SETTER(Builder, tracker_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, priority_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, parent_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, category_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, status_id, IssueStatusFilter)
-  FERRY_REDMINE_SETTER(Builder, subject, StringFieldFilter)
-  FERRY_REDMINE_SETTER(Builder, description, StringFieldFilter)
-  FERRY_REDMINE_SETTER(Builder, notes, StringFieldFilter)
-  FERRY_REDMINE_SETTER(Builder, watcher_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, author, UserFilter)
-  FERRY_REDMINE_SETTER(Builder, updated_by, UserFilter)
-  FERRY_REDMINE_SETTER(Builder, last_updated_by, UserFilter)
-  FERRY_REDMINE_SETTER(Builder, attachment, bool)
-  FERRY_REDMINE_SETTER(Builder, attachment_description, StringFieldFilter)
-  FERRY_REDMINE_SETTER(Builder, project_status, projects::ProjectStatusFilter)
-  FERRY_REDMINE_SETTER(Builder, any_searchable, StringFieldFilter)
-  FERRY_REDMINE_SETTER(Builder, custom_field_filters, std::vector<CustomFieldFilter>)
-  FERRY_REDMINE_SETTER(Builder, assignee, AssigneeFilter)
-  FERRY_REDMINE_SETTER(Builder, query_id, std::uint64_t)
-  FERRY_REDMINE_SETTER(Builder, version_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, created_on, DateTimeFilterPast)
-  FERRY_REDMINE_SETTER(Builder, updated_on, DateTimeFilterPast)
-  FERRY_REDMINE_SETTER(Builder, start_date, DateFilter)
-  FERRY_REDMINE_SETTER(Builder, due_date, DateFilter)
-  FERRY_REDMINE_SETTER(Builder, spent_time, FloatFilter)
-  FERRY_REDMINE_SETTER(Builder, closed_on, DateTimeFilterPast)
-  FERRY_REDMINE_SETTER(Builder, estimated_hours, FloatFilter)
-  FERRY_REDMINE_SETTER(Builder, done_ratio, IntegerFilter)
-  FERRY_REDMINE_SETTER(Builder, author_group, MemberOfGroupFilter)
-  FERRY_REDMINE_SETTER(Builder, author_role, RoleFilter)
-  FERRY_REDMINE_SETTER(Builder, member_of_group, MemberOfGroupFilter)
-  FERRY_REDMINE_SETTER(Builder, assigned_to_role, RoleFilter)
-  FERRY_REDMINE_SETTER(Builder, fixed_version_due_date, DateFilter)
-  FERRY_REDMINE_SETTER(Builder, fixed_version_status, FixedVersionStatusFilter)
-  FERRY_REDMINE_SETTER(Builder, child_id, Ids)
-  FERRY_REDMINE_SETTER(Builder, is_private, bool)
-  // Never fails.
-  ListIssues build() const { return ListIssues(m_fields); }
-
-private:
-  ListIssues::Fields m_fields;
-};
-using ListIssuesBuilder = ListIssues::Builder;
-inline ListIssues::Builder ListIssues::builder() {
-  return {};
-}
 
 // A file uploaded earlier and attached to the issue. Written as {"token", "filename",
 // "description" (left out when absent), "content_type"} in this order.
@@ -302,45 +224,25 @@ enum class ClearableIssueField {
 
 // The fields shared by the create and the update body, in the create body's key order.
 struct IssueBodyFields {
-  std::optional<std::uint64_t> project_id;
-  std::optional<std::uint64_t> tracker_id;
-  std::optional<std::uint64_t> status_id;
-  std::optional<std::uint64_t> priority_id;
-  std::optional<std::string> subject;
-  std::optional<std::string> description;
-  std::optional<std::uint64_t> category_id;
-  std::optional<std::uint64_t> fixed_version_id;
-  std::optional<std::uint64_t> assigned_to_id;
-  std::optional<std::uint64_t> parent_issue_id;
-  std::optional<std::vector<custom_fields::CustomField>> custom_fields;
-  std::optional<std::vector<std::uint64_t>> watcher_user_ids;
-  std::optional<bool> is_private;
-  std::optional<double> estimated_hours;
-  std::optional<Date> start_date;
-  std::optional<Date> due_date;
-  std::optional<std::uint64_t> done_ratio;
-  std::optional<std::vector<UploadedAttachment>> uploads;
+  std::optional<std::uint64_t> project_id = {};
+  std::optional<std::uint64_t> tracker_id = {};
+  std::optional<std::uint64_t> status_id = {};
+  std::optional<std::uint64_t> priority_id = {};
+  std::optional<std::string> subject = {};
+  std::optional<std::string> description = {};
+  std::optional<std::uint64_t> category_id = {};
+  std::optional<std::uint64_t> fixed_version_id = {};
+  std::optional<std::uint64_t> assigned_to_id = {};
+  std::optional<std::uint64_t> parent_issue_id = {};
+  std::optional<std::vector<custom_fields::CustomField>> custom_fields = {};
+  std::optional<std::vector<std::uint64_t>> watcher_user_ids = {};
+  std::optional<bool> is_private = {};
+  std::optional<double> estimated_hours = {};
+  std::optional<Date> start_date = {};
+  std::optional<Date> due_date = {};
+  std::optional<std::uint64_t> done_ratio = {};
+  std::optional<std::vector<UploadedAttachment>> uploads = {};
 };
-
-#define FERRY_REDMINE_BODY_SETTERS(Builder)                                                        \
-  FERRY_REDMINE_SETTER(Builder, project_id, std::uint64_t)                                         \
-  FERRY_REDMINE_SETTER(Builder, tracker_id, std::uint64_t)                                         \
-  FERRY_REDMINE_SETTER(Builder, status_id, std::uint64_t)                                          \
-  FERRY_REDMINE_SETTER(Builder, priority_id, std::uint64_t)                                        \
-  FERRY_REDMINE_SETTER(Builder, subject, std::string)                                              \
-  FERRY_REDMINE_SETTER(Builder, description, std::string)                                          \
-  FERRY_REDMINE_SETTER(Builder, category_id, std::uint64_t)                                        \
-  FERRY_REDMINE_SETTER(Builder, fixed_version_id, std::uint64_t)                                   \
-  FERRY_REDMINE_SETTER(Builder, assigned_to_id, std::uint64_t)                                     \
-  FERRY_REDMINE_SETTER(Builder, parent_issue_id, std::uint64_t)                                    \
-  FERRY_REDMINE_SETTER(Builder, custom_fields, std::vector<custom_fields::CustomField>)            \
-  FERRY_REDMINE_SETTER(Builder, watcher_user_ids, std::vector<std::uint64_t>)                      \
-  FERRY_REDMINE_SETTER(Builder, is_private, bool)                                                  \
-  FERRY_REDMINE_SETTER(Builder, estimated_hours, double)                                           \
-  FERRY_REDMINE_SETTER(Builder, start_date, Date)                                                  \
-  FERRY_REDMINE_SETTER(Builder, due_date, Date)                                                    \
-  FERRY_REDMINE_SETTER(Builder, done_ratio, std::uint64_t)                                         \
-  FERRY_REDMINE_SETTER(Builder, uploads, std::vector<UploadedAttachment>)
 
 // POST "issues.json" with {"issue": {...}}: "project_id" first, then each set field in the
 // order of `IssueBodyFields`. The answer is the created issue.
@@ -348,8 +250,8 @@ class CreateIssue final : public Endpoint {
 public:
   using Response = IssueWrapper<Issue>;
   using Fields = IssueBodyFields;
-  class Builder;
-  static Builder builder();
+  // Throws CreateIssueBuilderError (UninitializedField "project_id").
+  static CreateIssue build(Fields fields);
 
   const Fields& fields() const { return m_fields; }
   Method method() const override { return Method::Post; }
@@ -362,32 +264,21 @@ private:
   Fields m_fields;
 };
 
-class CreateIssue::Builder {
-public:
-  FERRY_REDMINE_BODY_SETTERS(Builder)
-  // Throws CreateIssueBuilderError (UninitializedField "project_id").
-  CreateIssue build() const;
-
-private:
-  CreateIssue::Fields m_fields;
-};
-using CreateIssueBuilder = CreateIssue::Builder;
-inline CreateIssue::Builder CreateIssue::builder() {
-  return {};
-}
-
-// PUT "issues/{id}.json" with {"issue": {...}}, the keys in ascending byte order; `clear`
-// writes null for its keys ("" for "assigned_to_id"). The answer is not read.
+// PUT "issues/{id}.json" with {"issue": {...}}: the fields of `set`, the notes, and `clear`
+// (null for its keys, "" for "assigned_to_id"), the keys in ascending byte order. The answer
+// is not read.
 class UpdateIssue final : public Endpoint {
 public:
-  struct Fields : IssueBodyFields {
-    std::optional<std::uint64_t> id;
-    std::optional<std::string> notes;
-    std::optional<bool> private_notes;
-    std::optional<std::vector<ClearableIssueField>> clear;
+  struct Fields {
+    std::optional<std::uint64_t> id = {};
+    IssueBodyFields set = {};
+    std::optional<std::string> notes = {};
+    std::optional<bool> private_notes = {};
+    std::optional<std::vector<ClearableIssueField>> clear = {};
   };
-  class Builder;
-  static Builder builder();
+  // Throws UpdateIssueBuilderError: ValidationError "{key} can not be both set and cleared"
+  // for the first cleared field that is also set, then UninitializedField "id".
+  static UpdateIssue build(Fields fields);
 
   const Fields& fields() const { return m_fields; }
   Method method() const override { return Method::Put; }
@@ -398,27 +289,5 @@ private:
   explicit UpdateIssue(Fields fields) : m_fields(std::move(fields)) {}
   Fields m_fields;
 };
-
-class UpdateIssue::Builder {
-public:
-  FERRY_REDMINE_BODY_SETTERS(Builder)
-  FERRY_REDMINE_SETTER(Builder, id, std::uint64_t)
-  FERRY_REDMINE_SETTER(Builder, notes, std::string)
-  FERRY_REDMINE_SETTER(Builder, private_notes, bool)
-  FERRY_REDMINE_SETTER(Builder, clear, std::vector<ClearableIssueField>)
-  // Throws UpdateIssueBuilderError: ValidationError "{key} can not be both set and cleared"
-  // for the first cleared field that is also set, then UninitializedField "id".
-  UpdateIssue build() const;
-
-private:
-  UpdateIssue::Fields m_fields;
-};
-using UpdateIssueBuilder = UpdateIssue::Builder;
-inline UpdateIssue::Builder UpdateIssue::builder() {
-  return {};
-}
-
-#undef FERRY_REDMINE_BODY_SETTERS
-#undef FERRY_REDMINE_SETTER
 
 } // namespace redmine_client::api::issues

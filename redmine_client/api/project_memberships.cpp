@@ -7,14 +7,15 @@
 namespace redmine_client::api::project_memberships {
 
 std::string ListProjectMemberships::endpoint() const {
-  return fmt::format("projects/{}/memberships.json", platform::url::encode_path_segment(m_project));
+  return fmt::format("projects/{}/memberships.json",
+                     platform::url::encode_path_segment(m_fields.project_id_or_name.value_or("")));
 }
 
-ListProjectMemberships ListProjectMemberships::Builder::build() const {
-  if (!m_project) {
+ListProjectMemberships ListProjectMemberships::build(Fields fields) {
+  if (!fields.project_id_or_name) {
     throw ListProjectMembershipsBuilderError::uninitialized_field("project_id_or_name");
   }
-  return ListProjectMemberships(*m_project);
+  return ListProjectMemberships(std::move(fields));
 }
 
 } // namespace redmine_client::api::project_memberships

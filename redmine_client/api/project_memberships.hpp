@@ -39,36 +39,20 @@ FERRY_REDMINE_BUILDER_ERROR(ListProjectMembershipsBuilderError);
 class ListProjectMemberships final : public Endpoint, public Pageable {
 public:
   using Item = ProjectMembership;
-  class Builder;
-  static Builder builder();
+  struct Fields {
+    std::optional<std::string> project_id_or_name = {};
+  };
+  // Throws ListProjectMembershipsBuilderError (UninitializedField "project_id_or_name").
+  static ListProjectMemberships build(Fields fields);
 
-  const std::string& project_id_or_name() const { return m_project; }
+  const Fields& fields() const { return m_fields; }
   Method method() const override { return Method::Get; }
   std::string endpoint() const override;
   std::string_view response_wrapper_key() const override { return "memberships"; }
 
 private:
-  explicit ListProjectMemberships(std::string project) : m_project(std::move(project)) {}
-  std::string m_project;
+  explicit ListProjectMemberships(Fields fields) : m_fields(std::move(fields)) {}
+  Fields m_fields;
 };
-
-class ListProjectMemberships::Builder {
-public:
-  Builder& project_id_or_name(std::string value) {
-    m_project = std::move(value);
-    return *this;
-  }
-  // Throws ListProjectMembershipsBuilderError (UninitializedField "project_id_or_name").
-  ListProjectMemberships build() const;
-
-private:
-  std::optional<std::string> m_project;
-};
-
-using ListProjectMembershipsBuilder = ListProjectMemberships::Builder;
-
-inline ListProjectMemberships::Builder ListProjectMemberships::builder() {
-  return {};
-}
 
 } // namespace redmine_client::api::project_memberships

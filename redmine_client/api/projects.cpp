@@ -37,11 +37,11 @@ QueryParams GetProject::parameters() const {
   return params;
 }
 
-GetProject GetProject::Builder::build() const {
-  if (!m_fields.project_id_or_name) {
+GetProject GetProject::build(Fields fields) {
+  if (!fields.project_id_or_name) {
     throw GetProjectBuilderError::uninitialized_field("project_id_or_name");
   }
-  return GetProject(m_fields);
+  return GetProject(std::move(fields));
 }
 
 } // namespace redmine_client::api::projects

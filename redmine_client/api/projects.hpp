@@ -123,11 +123,11 @@ class GetProject final : public Endpoint {
 public:
   using Response = ProjectWrapper;
   struct Fields {
-    std::optional<std::string> project_id_or_name;
-    std::optional<std::vector<ProjectInclude>> include;
+    std::optional<std::string> project_id_or_name = {};
+    std::optional<std::vector<ProjectInclude>> include = {};
   };
-  class Builder;
-  static Builder builder();
+  // Throws GetProjectBuilderError (UninitializedField "project_id_or_name").
+  static GetProject build(Fields fields);
 
   const Fields& fields() const { return m_fields; }
   Method method() const override { return Method::Get; }
@@ -138,28 +138,5 @@ private:
   explicit GetProject(Fields fields) : m_fields(std::move(fields)) {}
   Fields m_fields;
 };
-
-class GetProject::Builder {
-public:
-  Builder& project_id_or_name(std::string value) {
-    m_fields.project_id_or_name = std::move(value);
-    return *this;
-  }
-  Builder& include(std::vector<ProjectInclude> include) {
-    m_fields.include = std::move(include);
-    return *this;
-  }
-  // Throws GetProjectBuilderError (UninitializedField "project_id_or_name").
-  GetProject build() const;
-
-private:
-  GetProject::Fields m_fields;
-};
-
-using GetProjectBuilder = GetProject::Builder;
-
-inline GetProject::Builder GetProject::builder() {
-  return {};
-}
 
 } // namespace redmine_client::api::projects

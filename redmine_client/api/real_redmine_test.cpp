@@ -71,8 +71,7 @@ template <class List> std::vector<std::string> names(const List& list) {
 }
 
 std::uint64_t project_id(const Redmine& redmine, const std::string& identifier) {
-  return redmine
-      .json_response_body(projects::GetProject::builder().project_id_or_name(identifier).build())
+  return redmine.json_response_body(projects::GetProject::build({.project_id_or_name = identifier}))
       .project.id;
 }
 
@@ -81,7 +80,7 @@ std::uint64_t create(const Redmine& redmine, const CreateIssue& request) {
 }
 
 Issue load(const Redmine& redmine, std::uint64_t id, std::vector<IssueInclude> include) {
-  return redmine.json_response_body(GetIssue::builder().id(id).include(std::move(include)).build())
+  return redmine.json_response_body(GetIssue::build({.id = id, .include = std::move(include)}))
       .issue;
 }
 
@@ -93,33 +92,31 @@ TEST(RealRedmineReads, TheAccountWithItsKeyMasked) {
   EXPECT_THAT(platform::debug::to_pretty_string(account),
               Not(HasSubstr(ferry_test::real_redmine_key())));
   const auto current = redmine.json_response_body<users::GetUser, users::UserWrapper<UserId>>(
-      users::GetUser::builder().build());
+      users::GetUser::build({}));
   EXPECT_EQ(current.user.id, account.id);
 }
 
 TEST(RealRedmineReads, AProjectWithEveryInclude) {
   const Redmine redmine = connect();
   using projects::ProjectInclude;
-  const auto custom_fields =
-      redmine.json_response_body(projects::GetProject::builder()
-                                     .project_id_or_name("web")
-                                     .include({ProjectInclude::IssueCustomFields})
-                                     .build());
+  const auto custom_fields = redmine.json_response_body(projects::GetProject::build({
+      .project_id_or_name = "web",
+      .include = {{ProjectInclude::IssueCustomFields}},
+  }));
   EXPECT_EQ(custom_fields.project.name, "Web");
   ASSERT_TRUE(custom_fields.project.issue_custom_fields);
   EXPECT_EQ(names(*custom_fields.project.issue_custom_fields),
             (std::vector<std::string>{"Kunde", "Umgebung"}));
   EXPECT_FALSE(custom_fields.project.trackers);
 
-  const auto all =
-      redmine.json_response_body(projects::GetProject::builder()
-                                     .project_id_or_name(std::to_string(custom_fields.project.id))
-                                     .include({ProjectInclude::Trackers,
-                                               ProjectInclude::IssueCategories,
-                                               ProjectInclude::EnabledModules,
-                                               ProjectInclude::TimeEntryActivities,
-                                               ProjectInclude::IssueCustomFields})
-                                     .build());
+  const auto all = redmine.json_response_body(projects::GetProject::build({
+      .project_id_or_name = std::to_string(custom_fields.project.id),
+      .include = {{ProjectInclude::Trackers,
+                   ProjectInclude::IssueCategories,
+                   ProjectInclude::EnabledModules,
+                   ProjectInclude::TimeEntryActivities,
+                   ProjectInclude::IssueCustomFields}},
+  }));
   ASSERT_TRUE(all.project.trackers);
   EXPECT_THAT(names(*all.project.trackers), Contains("Inbox"));
   ASSERT_TRUE(all.project.issue_categories);
@@ -142,20 +139,17 @@ TEST(RealRedmineReads, TrackersStatusesPrioritiesAndCategories) {
   EXPECT_EQ(std::count_if(
                 priorities.begin(), priorities.end(), [](const auto& p) { return p.is_default; }),
             1);
-  const auto categories =
-      redmine.json_response_body(issue_categories::ListIssueCategories::builder()
-                                     .project_id_or_name(std::to_string(project_id(redmine, "web")))
-                                     .build());
+  const auto categories = redmine.json_response_body(issue_categories::ListIssueCategories::build(
+      {.project_id_or_name = std::to_string(project_id(redmine, "web"))}));
   EXPECT_EQ(names(categories.issue_categories),
             (std::vector<std::string>{"Sicherheit", "Wartung"}));
 }
 
 TEST(RealRedmineReads, MembershipsOfUsersAndGroupsAndTheUsers) {
   const Redmine redmine = connect();
-  const auto memberships = redmine.json_response_body_all_pages(
-      project_memberships::ListProjectMemberships::builder()
-          .project_id_or_name(std::to_string(project_id(redmine, "web")))
-          .build());
+  const auto memberships =
+      redmine.json_response_body_all_pages(project_memberships::ListProjectMemberships::build(
+          {.project_id_or_name = std::to_string(project_id(redmine, "web"))}));
   std::set<std::string> users;
   std::set<std::string> groups;
   std::uint64_t erika = 0;
@@ -175,7 +169,7 @@ TEST(RealRedmineReads, MembershipsOfUsersAndGroupsAndTheUsers) {
   EXPECT_THAT(users, Contains("Max Muster"));
   EXPECT_THAT(groups, Contains("Ops"));
   const auto user = redmine.json_response_body<users::GetUser, users::UserWrapper<UserId>>(
-      users::GetUser::builder().id(erika).build());
+      users::GetUser::build({.id = erika}));
   EXPECT_EQ(user.user.id, erika);
 }
 
@@ -188,11 +182,10 @@ TEST(RealRedmineIssues, AnIssueListOverSeveralPages) {
     seeded.insert(fmt::format("Paging {}", i));
   }
   platform::log::CaptureForTest capture("debug");
-  const auto all = redmine.json_response_body_all_pages(
-      ListIssues::builder()
-          .project_id({intern})
-          .status_id({issues::IssueStatusFilter::Kind::All, {}})
-          .build());
+  const auto all = redmine.json_response_body_all_pages(ListIssues::build({
+      .project_id = {{intern}},
+      .status_id = {{issues::IssueStatusFilter::Kind::All, {}}},
+  }));
   std::set<std::uint64_t> ids;
   std::set<std::string> listed;
   for (const auto& issue : all) {
@@ -211,26 +204,22 @@ TEST(RealRedmineIssues, AnIssueListOverSeveralPages) {
 
 TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
   const Redmine redmine = connect();
-  const auto project =
-      redmine
-          .json_response_body(projects::GetProject::builder()
-                                  .project_id_or_name("web")
-                                  .include({projects::ProjectInclude::IssueCustomFields})
-                                  .build())
-          .project;
+  const auto project = redmine
+                           .json_response_body(projects::GetProject::build({
+                               .project_id_or_name = "web",
+                               .include = {{projects::ProjectInclude::IssueCustomFields}},
+                           }))
+                           .project;
   const auto tracker_list = redmine.json_response_body(trackers::ListTrackers{}).trackers;
   const auto priority_list =
       redmine.json_response_body(enumerations::ListIssuePriorities{}).issue_priorities;
-  const auto category_list =
-      redmine
-          .json_response_body(issue_categories::ListIssueCategories::builder()
-                                  .project_id_or_name(std::to_string(project.id))
-                                  .build())
-          .issue_categories;
+  const auto category_list = redmine
+                                 .json_response_body(issue_categories::ListIssueCategories::build(
+                                     {.project_id_or_name = std::to_string(project.id)}))
+                                 .issue_categories;
   const auto memberships =
-      redmine.json_response_body_all_pages(project_memberships::ListProjectMemberships::builder()
-                                               .project_id_or_name(std::to_string(project.id))
-                                               .build());
+      redmine.json_response_body_all_pages(project_memberships::ListProjectMemberships::build(
+          {.project_id_or_name = std::to_string(project.id)}));
   std::uint64_t erika = 0;
   std::uint64_t max = 0;
   for (const auto& m : memberships) {
@@ -257,20 +246,19 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
 
   const Issue created =
       redmine
-          .json_response_body(
-              CreateIssue::builder()
-                  .project_id(project.id)
-                  .tracker_id(tracker)
-                  .subject(subject)
-                  .description(description)
-                  .priority_id(priority_list.back().id)
-                  .category_id(id_named(category_list, "Wartung"))
-                  .assigned_to_id(erika)
-                  .watcher_user_ids({max})
-                  .custom_fields({{kunde, "Kunde", "ACME"}, {umgebung, std::nullopt, "staging"}})
-                  .is_private(true)
-                  .uploads({{token, "report.txt", "Bericht", "text/plain"}})
-                  .build())
+          .json_response_body(CreateIssue::build({
+              .project_id = project.id,
+              .tracker_id = tracker,
+              .priority_id = priority_list.back().id,
+              .subject = subject,
+              .description = description,
+              .category_id = id_named(category_list, "Wartung"),
+              .assigned_to_id = erika,
+              .custom_fields = {{{kunde, "Kunde", "ACME"}, {umgebung, std::nullopt, "staging"}}},
+              .watcher_user_ids = {{max}},
+              .is_private = true,
+              .uploads = {{{token, "report.txt", "Bericht", "text/plain"}}},
+          }))
           .issue;
   const std::uint64_t id = created.id;
   // The parent's priority is derived from its child below, so it is checked here.
@@ -279,9 +267,9 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
   // record comes back once.
   const std::uint64_t child = create(
       redmine,
-      CreateIssue::builder().project_id(project.id).subject("Kind").parent_issue_id(id).build());
+      CreateIssue::build({.project_id = project.id, .subject = "Kind", .parent_issue_id = id}));
   const std::uint64_t related =
-      create(redmine, CreateIssue::builder().project_id(project.id).subject("Verwandt").build());
+      create(redmine, CreateIssue::build({.project_id = project.id, .subject = "Verwandt"}));
   redmine.rest(Method::Post,
                fmt::format("issues/{}/relations.json", id),
                {},
@@ -291,7 +279,7 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
                                related)});
 
   const std::string note = "Neuer Stand\r\nnoch eine Zeile";
-  redmine.ignore_response_body(UpdateIssue::builder().id(id).notes(note).build());
+  redmine.ignore_response_body(UpdateIssue::build({.id = id, .notes = note}));
 
   const Issue issue = load(redmine,
                            id,
@@ -343,17 +331,16 @@ TEST(RealRedmineIssues, CreateWithEveryTargetFieldThenNoteAndFindIt) {
   // The issue pipeline's search finds exactly this issue.
   const auto statuses =
       redmine.json_response_body(issue_statuses::ListIssueStatuses{}).issue_statuses;
-  const auto found = redmine.json_response_body_all_pages(
-      ListIssues::builder()
-          .project_id({project.id})
-          .tracker_id({tracker})
-          .status_id({issues::IssueStatusFilter::Kind::TheseStatuses,
-                      {id_named(statuses, "Neu"),
-                       id_named(statuses, "Angebotsphase"),
-                       id_named(statuses, "Umsetzungsphase")}})
-          .subject({StringFieldFilter::Kind::ExactMatch, subject})
-          .author({issues::UserFilter::Kind::Me, {}})
-          .build());
+  const auto found = redmine.json_response_body_all_pages(ListIssues::build({
+      .project_id = {{project.id}},
+      .tracker_id = {{tracker}},
+      .status_id = {{issues::IssueStatusFilter::Kind::TheseStatuses,
+                     {id_named(statuses, "Neu"),
+                      id_named(statuses, "Angebotsphase"),
+                      id_named(statuses, "Umsetzungsphase")}}},
+      .subject = {{StringFieldFilter::Kind::ExactMatch, subject}},
+      .author = {{issues::UserFilter::Kind::Me, {}}},
+  }));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].id, id);
   EXPECT_EQ(found[0].description, description);
@@ -371,13 +358,12 @@ TEST(RealRedmineIssues, ErrorAnswersOfTheServer) {
       {"missing project",
        [&] {
          redmine.json_response_body(
-             projects::GetProject::builder().project_id_or_name("no/such project").build());
+             projects::GetProject::build({.project_id_or_name = "no/such project"}));
        },
        404},
       {"invalid issue",
        [&] {
-         redmine.json_response_body(
-             CreateIssue::builder().project_id(project_id(redmine, "web")).build());
+         redmine.json_response_body(CreateIssue::build({.project_id = project_id(redmine, "web")}));
        },
        422},
   };

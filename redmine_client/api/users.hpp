@@ -46,44 +46,20 @@ FERRY_REDMINE_BUILDER_ERROR(GetUserBuilderError);
 class GetUser final : public Endpoint {
 public:
   struct Fields {
-    std::optional<std::uint64_t> id;
-    std::optional<std::vector<UserInclude>> include;
+    std::optional<std::uint64_t> id = {};
+    std::optional<std::vector<UserInclude>> include = {};
   };
-  class Builder;
-  static Builder builder();
+  // Never fails: without an id the request asks for the current user.
+  static GetUser build(Fields fields) { return GetUser(std::move(fields)); }
 
-  explicit GetUser(Fields fields) : m_fields(std::move(fields)) {}
   const Fields& fields() const { return m_fields; }
-
   Method method() const override { return Method::Get; }
   std::string endpoint() const override;
   QueryParams parameters() const override;
 
 private:
+  explicit GetUser(Fields fields) : m_fields(std::move(fields)) {}
   Fields m_fields;
 };
-
-class GetUser::Builder {
-public:
-  Builder& id(std::uint64_t id) {
-    m_fields.id = id;
-    return *this;
-  }
-  Builder& include(std::vector<UserInclude> include) {
-    m_fields.include = std::move(include);
-    return *this;
-  }
-  // Never fails: without an id the request asks for the current user.
-  GetUser build() const { return GetUser(m_fields); }
-
-private:
-  GetUser::Fields m_fields;
-};
-
-using GetUserBuilder = GetUser::Builder;
-
-inline GetUser::Builder GetUser::builder() {
-  return {};
-}
 
 } // namespace redmine_client::api::users

@@ -18,26 +18,18 @@ constexpr std::string_view k_target = "ferrycat::redmine";
 } // namespace
 
 WriteOutcome create_issue(const api::Redmine& redmine, const PotentialIssue& potential_issue) {
-  auto builder = api::issues::CreateIssue::builder();
-  builder.project_id(potential_issue.project_id)
-      .tracker_id(potential_issue.tracker_id)
-      .subject(potential_issue.subject)
-      .description(potential_issue.text)
-      .custom_fields(potential_issue.custom_fields)
-      .watcher_user_ids(potential_issue.watcher_ids);
-  if (potential_issue.priority_id) {
-    builder.priority_id(*potential_issue.priority_id);
-  }
-  if (potential_issue.category_id) {
-    builder.category_id(*potential_issue.category_id);
-  }
-  if (potential_issue.assignee_id) {
-    builder.assigned_to_id(*potential_issue.assignee_id);
-  }
-  if (potential_issue.create_private_issue) {
-    builder.is_private(true);
-  }
-  const auto endpoint = builder.build();
+  const auto endpoint = api::issues::CreateIssue::build({
+      .project_id = potential_issue.project_id,
+      .tracker_id = potential_issue.tracker_id,
+      .priority_id = potential_issue.priority_id,
+      .subject = potential_issue.subject,
+      .description = potential_issue.text,
+      .category_id = potential_issue.category_id,
+      .assigned_to_id = potential_issue.assignee_id,
+      .custom_fields = potential_issue.custom_fields,
+      .watcher_user_ids = potential_issue.watcher_ids,
+      .is_private = potential_issue.create_private_issue ? std::optional(true) : std::nullopt,
+  });
   try {
     const auto created = redmine.json_response_body(endpoint).issue;
     FERRY_LOG_FIELDS(platform::log::Level::Info,

@@ -18,10 +18,10 @@ constexpr std::string_view k_target = "ferrycat::redmine";
 } // namespace
 
 api::issues::Issue load_issue(const api::Redmine& redmine, std::uint64_t issue_id) {
-  const auto endpoint = api::issues::GetIssue::builder()
-                            .id(issue_id)
-                            .include({api::issues::IssueInclude::Journals})
-                            .build();
+  const auto endpoint = api::issues::GetIssue::build({
+      .id = issue_id,
+      .include = {{api::issues::IssueInclude::Journals}},
+  });
   api::issues::Issue issue = redmine.json_response_body(endpoint).issue;
   if (issue.journals && platform::log::enabled(platform::log::Level::Trace, k_target)) {
     for (const auto& journal : *issue.journals) {
@@ -91,7 +91,7 @@ std::string diff_for_log(std::string_view issue_information, std::string_view ne
 
 WriteOutcome add_note_to_issue(const api::Redmine& redmine, std::uint64_t issue_id,
                                const std::string& note_text) {
-  const auto endpoint = api::issues::UpdateIssue::builder().id(issue_id).notes(note_text).build();
+  const auto endpoint = api::issues::UpdateIssue::build({.id = issue_id, .notes = note_text});
   const std::string url = redmine.issue_url(issue_id).display();
   try {
     redmine.ignore_response_body(endpoint);

@@ -63,9 +63,8 @@ std::uint64_t whoami(const api::Redmine& redmine) {
 
 ResolvedProject resolve_redmine_project_id(const api::Redmine& redmine,
                                            std::string_view project_id_or_name) {
-  const auto endpoint = api::projects::GetProject::builder()
-                            .project_id_or_name(std::string(project_id_or_name))
-                            .build();
+  const auto endpoint =
+      api::projects::GetProject::build({.project_id_or_name = std::string(project_id_or_name)});
   auto project = redmine.json_response_body(endpoint).project;
   return {project.id, std::move(project.name)};
 }
@@ -91,9 +90,8 @@ std::uint64_t resolve_redmine_issue_status_id(const api::Redmine& redmine,
 std::uint64_t resolve_redmine_issue_category_id(const api::Redmine& redmine,
                                                 std::uint64_t project_id,
                                                 std::string_view issue_category_name) {
-  const auto endpoint = api::issue_categories::ListIssueCategories::builder()
-                            .project_id_or_name(std::to_string(project_id))
-                            .build();
+  const auto endpoint = api::issue_categories::ListIssueCategories::build(
+      {.project_id_or_name = std::to_string(project_id)});
   const auto answer = redmine.json_response_body(endpoint);
   return first_id_named(
       answer.issue_categories, issue_category_name, "Issue category not found in list");
@@ -101,10 +99,10 @@ std::uint64_t resolve_redmine_issue_category_id(const api::Redmine& redmine,
 
 std::uint64_t resolve_redmine_custom_field_id(const api::Redmine& redmine, std::uint64_t project_id,
                                               std::string_view custom_field_name) {
-  const auto endpoint = api::projects::GetProject::builder()
-                            .project_id_or_name(std::to_string(project_id))
-                            .include({api::projects::ProjectInclude::IssueCustomFields})
-                            .build();
+  const auto endpoint = api::projects::GetProject::build({
+      .project_id_or_name = std::to_string(project_id),
+      .include = {{api::projects::ProjectInclude::IssueCustomFields}},
+  });
   const auto answer = redmine.json_response_body(endpoint);
   const auto& fields = answer.project.issue_custom_fields;
   return first_id_named(fields ? *fields : std::vector<api::custom_fields::CustomFieldName>{},
@@ -117,7 +115,7 @@ std::optional<std::uint64_t> resolve_redmine_assignee_id(const api::Redmine& red
                                                          std::string_view name) {
   if (const auto user_id = user_id_in(name)) {
     try {
-      const auto endpoint = api::users::GetUser::builder().id(*user_id).build();
+      const auto endpoint = api::users::GetUser::build({.id = *user_id});
       return redmine
           .json_response_body<api::users::GetUser, api::users::UserWrapper<UserIdOnly>>(endpoint)
           .user.id;
@@ -126,9 +124,8 @@ std::optional<std::uint64_t> resolve_redmine_assignee_id(const api::Redmine& red
       return std::nullopt;
     }
   }
-  const auto endpoint = api::project_memberships::ListProjectMemberships::builder()
-                            .project_id_or_name(std::to_string(project_id))
-                            .build();
+  const auto endpoint = api::project_memberships::ListProjectMemberships::build(
+      {.project_id_or_name = std::to_string(project_id)});
   for (const auto& membership : redmine.json_response_body_all_pages(endpoint)) {
     if (membership.user) {
       if (membership.user->name == name) {

@@ -60,17 +60,15 @@ std::vector<api::issues::Issue> get_redmine_issues(const api::Redmine& redmine,
   for (const std::string_view name : k_searched_statuses) {
     status_ids.push_back(resolve_redmine_issue_status_id(redmine, name));
   }
-  auto builder = api::issues::ListIssues::builder();
-  builder.project_id({project_id})
-      .status_id({api::issues::IssueStatusFilter::Kind::TheseStatuses, std::move(status_ids)})
-      .author({api::issues::UserFilter::Kind::Me, {}});
-  if (auto filter = subject_filter(subject)) {
-    builder.subject(std::move(*filter));
-  }
-  if (tracker_id) {
-    builder.tracker_id({*tracker_id});
-  }
-  std::vector<api::issues::Issue> listed = redmine.json_response_body_all_pages(builder.build());
+  using Ids = api::issues::ListIssues::Ids;
+  const auto endpoint = api::issues::ListIssues::build({
+      .project_id = Ids{project_id},
+      .tracker_id = tracker_id ? std::optional(Ids{*tracker_id}) : std::nullopt,
+      .status_id = {{api::issues::IssueStatusFilter::Kind::TheseStatuses, std::move(status_ids)}},
+      .subject = subject_filter(subject),
+      .author = {{api::issues::UserFilter::Kind::Me, {}}},
+  });
+  std::vector<api::issues::Issue> listed = redmine.json_response_body_all_pages(endpoint);
 
   std::vector<api::issues::Issue> found;
   for (auto& issue : listed) {

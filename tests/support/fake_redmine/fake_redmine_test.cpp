@@ -126,17 +126,16 @@ TEST(FakeRedmine, ListsByRedminesFilterRules) {
                         std::optional<std::uint64_t>
                             tracker,
                         const api::issues::IssueStatusFilter& status) {
-    auto builder = api::issues::ListIssues::builder();
-    builder.project_id({7})
-        .status_id(status)
-        .author({api::issues::UserFilter::Kind::Me, {}})
-        .subject({subject.front() == '~' ? api::StringFieldFilter::Kind::SubStringMatch
-                                         : api::StringFieldFilter::Kind::ExactMatch,
-                  subject.front() == '~' ? subject.substr(1) : subject});
-    if (tracker) {
-      builder.tracker_id({*tracker});
-    }
-    return ids_of(client.json_response_body_all_pages(builder.build()));
+    using Ids = api::issues::ListIssues::Ids;
+    return ids_of(client.json_response_body_all_pages(api::issues::ListIssues::build({
+        .project_id = Ids{7},
+        .tracker_id = tracker ? std::optional(Ids{*tracker}) : std::nullopt,
+        .status_id = status,
+        .subject = {{subject.front() == '~' ? api::StringFieldFilter::Kind::SubStringMatch
+                                            : api::StringFieldFilter::Kind::ExactMatch,
+                     subject.front() == '~' ? subject.substr(1) : subject}},
+        .author = {{api::issues::UserFilter::Kind::Me, {}}},
+    })));
   };
   using Kind = api::issues::IssueStatusFilter::Kind;
   const api::issues::IssueStatusFilter open3{Kind::TheseStatuses, {1, 2, 3}};
