@@ -7,94 +7,101 @@ namespace platform::markdown::detail {
 
 namespace {
 
-std::string join_lines(const std::vector<Line>& lines) {
-  std::string out;
+void append_lines(Document& doc, Document::Index node, const std::vector<Line>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    out.append(lines[i].text);
+    doc.append_value(node, lines[i].text);
     if (i + 1 < lines.size()) {
-      out.append(lines[i].ending);
+      doc.append_value(node, lines[i].ending);
     }
   }
-  return out;
 }
 
-Node convert(const Block& b, const Definitions& definitions) {
-  Node node;
+Kind kind_of(BlockKind kind) {
+  switch (kind) {
+  case BlockKind::Document:
+    return Kind::Root;
+  case BlockKind::Blockquote:
+    return Kind::Blockquote;
+  case BlockKind::List:
+    return Kind::List;
+  case BlockKind::Item:
+    return Kind::ListItem;
+  case BlockKind::Paragraph:
+    return Kind::Paragraph;
+  case BlockKind::Heading:
+    return Kind::Heading;
+  case BlockKind::ThematicBreak:
+    return Kind::ThematicBreak;
+  case BlockKind::FencedCode:
+  case BlockKind::IndentedCode:
+    return Kind::Code;
+  case BlockKind::Html:
+    return Kind::Html;
+  case BlockKind::Definition:
+    return Kind::Definition;
+  }
+  return Kind::Root;
+}
+
+void convert(const Block& b, const Definitions& definitions, Document& doc,
+             Document::Index parent) {
+  const Document::Index node =
+      b.kind == BlockKind::Document ? parent : doc.add(kind_of(b.kind), parent);
   switch (b.kind) {
   case BlockKind::Document:
-    node.kind = Kind::Root;
-    break;
   case BlockKind::Blockquote:
-    node.kind = Kind::Blockquote;
+  case BlockKind::ThematicBreak:
     break;
   case BlockKind::List:
-    node.kind = Kind::List;
-    node.ordered = b.ordered;
-    if (b.ordered) {
-      node.start = b.start;
-    }
-    node.spread = b.spread;
+    doc.set_list(node, b.ordered, b.ordered ? std::optional(b.start) : std::nullopt, b.spread);
     break;
   case BlockKind::Item:
-    node.kind = Kind::ListItem;
-    node.spread = b.spread;
+    doc.set_spread(node, b.spread);
     break;
   case BlockKind::Paragraph:
-    node.kind = Kind::Paragraph;
-    parse_inlines(b.text, definitions, b.depth + 1, node.children);
+    parse_inlines(b.text, definitions, b.depth + 1, doc, node);
     break;
   case BlockKind::Heading:
-    node.kind = Kind::Heading;
-    node.depth = b.level;
-    parse_inlines(b.text, definitions, b.depth + 1, node.children);
-    break;
-  case BlockKind::ThematicBreak:
-    node.kind = Kind::ThematicBreak;
+    doc.set_depth(node, b.level);
+    parse_inlines(b.text, definitions, b.depth + 1, doc, node);
     break;
   case BlockKind::FencedCode: {
-    node.kind = Kind::Code;
-    node.value = join_lines(b.lines);
+    append_lines(doc, node, b.lines);
     std::string_view info = b.info;
     if (!info.empty()) {
       std::size_t split = 0;
       while (split < info.size() && !is_space_or_tab(info[split])) {
         ++split;
       }
-      node.lang = unescape(info.substr(0, split));
+      const std::string lang = unescape(info.substr(0, split));
       const std::string_view meta = trim(info.substr(split));
-      if (!meta.empty()) {
-        node.meta = unescape(meta);
+      if (meta.empty()) {
+        doc.set_code_info(node, lang, std::nullopt);
+      } else {
+        doc.set_code_info(node, lang, unescape(meta));
       }
     }
     break;
   }
   case BlockKind::IndentedCode:
-    node.kind = Kind::Code;
-    node.value = join_lines(b.lines);
-    break;
   case BlockKind::Html:
-    node.kind = Kind::Html;
-    node.value = join_lines(b.lines);
+    append_lines(doc, node, b.lines);
     break;
   case BlockKind::Definition:
-    node.kind = Kind::Definition;
-    node.identifier = normalize_identifier(b.label);
-    node.label = unescape(b.label);
-    node.url = b.url;
-    node.title = b.title;
+    doc.set_url(node, b.url, b.title);
+    doc.set_reference(node, normalize_identifier(b.label), unescape(b.label), ReferenceKind::Full);
     break;
   }
-  node.children.reserve(b.children.size());
   for (const Block* child : b.children) {
-    node.children.push_back(convert(*child, definitions));
+    convert(*child, definitions, doc, node);
   }
-  return node;
 }
 
 } // namespace
 
-Node to_tree(const Block& block, const Definitions& definitions) {
-  return convert(block, definitions);
+void to_tree(const Block& block, const Definitions& definitions, Document& doc,
+             Document::Index parent) {
+  convert(block, definitions, doc, parent);
 }
 
 } // namespace platform::markdown::detail

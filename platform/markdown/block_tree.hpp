@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/markdown/ast.hpp"
+#include "platform/markdown/document.hpp"
 #include "platform/markdown/inlines.hpp"
 
 #include <cstddef>
@@ -81,7 +82,9 @@ inline bool can_contain(BlockKind parent, BlockKind child) {
   return child != BlockKind::Item;
 }
 
-// The syntax tree of a finished block and everything in it, inline content parsed.
-Node to_tree(const Block& block, const Definitions& definitions);
+// Appends a finished block and everything in it to `doc` below `parent` (the root itself for the
+// document block), inline content parsed.
+void to_tree(const Block& block, const Definitions& definitions, Document& doc,
+             Document::Index parent);
 
 } // namespace platform::markdown::detail

@@ -4,6 +4,7 @@
 #include "platform/markdown/ast.hpp"
 #include "platform/markdown/block_syntax.hpp"
 #include "platform/markdown/block_tree.hpp"
+#include "platform/markdown/document.hpp"
 #include "platform/markdown/inlines.hpp"
 #include "platform/markdown/text.hpp"
 
@@ -39,7 +40,7 @@ public:
     m_tip = m_root;
   }
 
-  Root run() {
+  Document run() {
     std::size_t pos = 0;
     while (pos < m_input.size()) {
       std::size_t end = pos;
@@ -62,7 +63,10 @@ public:
       finalize(m_tip);
       m_tip = parent;
     }
-    return convert(*m_root);
+    Document doc;
+    doc.reserve_for(m_input.size());
+    detail::to_tree(*m_root, m_definitions, doc, Document::k_root);
+    return doc;
   }
 
 private:
@@ -609,8 +613,6 @@ private:
     }
   }
 
-  Node convert(const Block& b) const { return detail::to_tree(b, m_definitions); }
-
   std::string_view m_input;
   std::deque<Block> m_arena;
   Block* m_root = nullptr;
@@ -631,9 +633,13 @@ private:
 
 } // namespace
 
-Root parse(std::string_view markdown) {
+Document parse_document(std::string_view markdown) {
   const std::string input = detail::sanitize(markdown);
   return BlockParser(input).run();
+}
+
+Root parse(std::string_view markdown) {
+  return parse_document(markdown).to_node();
 }
 
 } // namespace platform::markdown

@@ -86,12 +86,12 @@ public:
   InlineParser(std::string_view s, const Definitions& definitions)
       : m_s(s), m_definitions(definitions), m_html(s) {}
 
-  void run(std::size_t depth, std::vector<Node>& out) {
+  void run(std::size_t depth, Document& doc, Document::Index parent) {
     while (m_pos < m_s.size()) {
       step();
     }
     process_emphasis(k_none);
-    build(depth, out);
+    build(depth, doc, parent);
   }
 
 private:
@@ -673,45 +673,42 @@ private:
   }
 
   // The tree node of an inline, without its children.
-  Node take(Inline& n) {
-    Node node;
-    node.kind = n.kind;
-    node.value = std::move(n.value);
+  Document::Index take(Inline& n, Document& doc, Document::Index parent) {
+    const Document::Index node = doc.add(n.kind, parent);
+    if (!n.value.empty()) {
+      doc.append_value(node, n.value);
+    }
     if (n.link != k_none) {
-      LinkFields& f = m_links[static_cast<std::size_t>(n.link)];
-      node.url = std::move(f.url);
-      node.title = std::move(f.title);
-      node.identifier = std::move(f.identifier);
+      const LinkFields& f = m_links[static_cast<std::size_t>(n.link)];
       if (n.kind == Kind::LinkReference || n.kind == Kind::ImageReference) {
-        node.label = std::move(f.label);
+        doc.set_reference(node, f.identifier, f.label, f.reference_kind);
+      } else {
+        doc.set_url(node, f.url, f.title);
       }
-      node.reference_kind = f.reference_kind;
     }
     return node;
   }
 
-  static void append_text(std::vector<Node>& out, Inline& n) {
+  static void append_text(Document& doc, Document::Index parent, const Inline& n) {
     if (n.value.empty()) {
       return;
     }
-    if (!out.empty() && out.back().kind == Kind::Text) {
-      out.back().value.append(n.value);
+    const Document::Index last = doc.last_child(parent);
+    if (last != Document::k_none && doc.kind(last) == Kind::Text) {
+      doc.append_value(last, n.value);
       return;
     }
-    Node node;
-    node.kind = Kind::Text;
-    node.value = std::move(n.value);
-    out.push_back(std::move(node));
+    doc.append_value(doc.add(Kind::Text, parent), n.value);
   }
 
   // Builds the tree without recursion; wrappers that would nest too deep are dissolved.
-  void build(std::size_t depth, std::vector<Node>& out) {
+  void build(std::size_t depth, Document& doc, Document::Index parent) {
     struct Frame {
       int next;
-      std::vector<Node>* out;
+      Document::Index parent;
       std::size_t depth;
     };
-    std::vector<Frame> stack{{m_first, &out, depth}};
+    std::vector<Frame> stack{{m_first, parent, depth}};
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.next == k_none) {
@@ -721,23 +718,22 @@ private:
       const int index = top.next;
       Inline& n = at(index);
       top.next = n.next;
-      std::vector<Node>* target = top.out;
+      const Document::Index target = top.parent;
       const std::size_t d = top.depth;
       if (n.kind == Kind::Text) {
-        append_text(*target, n);
+        append_text(doc, target, n);
       } else if (n.kind == Kind::Image || n.kind == Kind::ImageReference) {
-        std::string alt = plain_text(n.first);
-        target->push_back(take(n));
-        target->back().alt = std::move(alt);
+        const std::string alt = plain_text(n.first);
+        doc.set_alt(take(n, doc, target), alt);
       } else if (is_wrapper(n.kind)) {
         if (d >= k_max_depth) {
           stack.push_back({n.first, target, d});
         } else {
-          target->push_back(take(n));
-          stack.push_back({n.first, &target->back().children, d + 1});
+          const Document::Index node = take(n, doc, target);
+          stack.push_back({n.first, node, d + 1});
         }
       } else {
-        target->push_back(take(n));
+        take(n, doc, target);
       }
     }
   }
@@ -762,8 +758,8 @@ private:
 } // namespace
 
 void parse_inlines(std::string_view content, const Definitions& definitions, std::size_t depth,
-                   std::vector<Node>& out) {
-  InlineParser(content, definitions).run(depth, out);
+                   Document& doc, Document::Index parent) {
+  InlineParser(content, definitions).run(depth, doc, parent);
 }
 
 } // namespace platform::markdown::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/markdown/ast.hpp"
+#include "platform/markdown/document.hpp"
 
 #include <cstddef>
 #include <string>
@@ -14,9 +15,10 @@ namespace platform::markdown::detail {
 using Definitions = std::unordered_set<std::string>;
 
 // Parses the inline content of a paragraph or heading (lines joined with their own line ends,
-// leading white space of each line removed) and appends the nodes to `out`. `depth` is the depth
-// of those nodes below the root; wrappers that would pass `k_max_depth` are dissolved.
+// leading white space of each line removed) and appends the nodes to `doc` below `parent`.
+// `depth` is the depth of those nodes below the root; wrappers that would pass `k_max_depth` are
+// dissolved.
 void parse_inlines(std::string_view content, const Definitions& definitions, std::size_t depth,
-                   std::vector<Node>& out);
+                   Document& doc, Document::Index parent);
 
 } // namespace platform::markdown::detail
