@@ -43,8 +43,7 @@ Kind kind_of(BlockKind kind) {
   return Kind::Root;
 }
 
-void convert(const Block& b, const Definitions& definitions, Document& doc,
-             Document::Index parent) {
+void convert(const Block& b, InlineParser& inlines, Document& doc, Document::Index parent) {
   const Document::Index node =
       b.kind == BlockKind::Document ? parent : doc.add(kind_of(b.kind), parent);
   switch (b.kind) {
@@ -59,11 +58,11 @@ void convert(const Block& b, const Definitions& definitions, Document& doc,
     doc.set_spread(node, b.spread);
     break;
   case BlockKind::Paragraph:
-    parse_inlines(b.text, definitions, b.depth + 1, doc, node);
+    inlines.parse(b.text, b.depth + 1, doc, node);
     break;
   case BlockKind::Heading:
     doc.set_depth(node, b.level);
-    parse_inlines(b.text, definitions, b.depth + 1, doc, node);
+    inlines.parse(b.text, b.depth + 1, doc, node);
     break;
   case BlockKind::FencedCode: {
     append_lines(doc, node, b.lines);
@@ -93,7 +92,7 @@ void convert(const Block& b, const Definitions& definitions, Document& doc,
     break;
   }
   for (const Block* child : b.children) {
-    convert(*child, definitions, doc, node);
+    convert(*child, inlines, doc, node);
   }
 }
 
@@ -101,7 +100,8 @@ void convert(const Block& b, const Definitions& definitions, Document& doc,
 
 void to_tree(const Block& block, const Definitions& definitions, Document& doc,
              Document::Index parent) {
-  convert(block, definitions, doc, parent);
+  InlineParser inlines(definitions);
+  convert(block, inlines, doc, parent);
 }
 
 } // namespace platform::markdown::detail

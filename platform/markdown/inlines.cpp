@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstring>
 
 namespace platform::markdown::detail {
 
@@ -27,9 +27,15 @@ struct LinkFields {
   ReferenceKind reference_kind = ReferenceKind::Full;
 };
 
+// A node's text in the parser's buffer.
+struct Span {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
 struct Inline {
   Kind kind = Kind::Text;
-  std::string value;
+  Span value;
   int link = k_none; // index into the link fields
   int first = k_none;
   int last = k_none;
@@ -81,12 +87,28 @@ bool is_wrapper(Kind kind) {
          kind == Kind::LinkReference;
 }
 
-class InlineParser {
-public:
-  InlineParser(std::string_view s, const Definitions& definitions)
-      : m_s(s), m_definitions(definitions), m_html(s) {}
+} // namespace
 
-  void run(std::size_t depth, Document& doc, Document::Index parent) {
+// One parser for all the texts of a document, so that its buffers are allocated once.
+class InlineParser::Impl {
+public:
+  explicit Impl(const Definitions& definitions) : m_definitions(definitions) {}
+
+  void run(std::string_view s, std::size_t depth, Document& doc, Document::Index parent) {
+    m_s = s;
+    m_html = RawHtmlScanner(s);
+    m_pos = 0;
+    m_buffer.clear();
+    m_nodes.clear();
+    m_links.clear();
+    m_first = k_none;
+    m_last = k_none;
+    m_delims.clear();
+    m_last_delim = k_none;
+    m_brackets.clear();
+    m_link_floor = 0;
+    m_runs_indexed = false;
+    m_runs.clear();
     while (m_pos < m_s.size()) {
       step();
     }
@@ -95,11 +117,29 @@ public:
   }
 
 private:
-  int add(Kind kind, std::string value = {}, bool mergeable = false) {
+  std::string_view text(Span span) const {
+    return std::string_view(m_buffer).substr(span.offset, span.size);
+  }
+
+  void append(Span& value, std::string_view more) {
+    if (value.size == 0) {
+      value.offset = m_buffer.size();
+    } else if (value.offset + value.size != m_buffer.size()) {
+      // Something was stored after the value: move it to the end, where it can grow.
+      const std::size_t from = value.offset;
+      value.offset = m_buffer.size();
+      m_buffer.resize(value.offset + value.size);
+      std::memmove(m_buffer.data() + value.offset, m_buffer.data() + from, value.size);
+    }
+    m_buffer.append(more);
+    value.size += more.size();
+  }
+
+  int add(Kind kind, std::string_view value = {}, bool mergeable = false) {
     const int index = static_cast<int>(m_nodes.size());
     Inline& inl = m_nodes.emplace_back();
     inl.kind = kind;
-    inl.value = std::move(value);
+    append(inl.value, value);
     inl.mergeable = mergeable;
     inl.prev = m_last;
     if (m_last != k_none) {
@@ -116,13 +156,13 @@ private:
 
   void add_text(std::string_view text) {
     if (m_last != k_none && at(m_last).mergeable) {
-      at(m_last).value.append(text);
+      append(at(m_last).value, text);
       return;
     }
-    add(Kind::Text, std::string(text), true);
+    add(Kind::Text, text, true);
   }
 
-  int add_literal(std::string_view text) { return add(Kind::Text, std::string(text)); }
+  int add_literal(std::string_view text) { return add(Kind::Text, text); }
 
   void unlink(int index) {
     Inline& n = at(index);
@@ -234,16 +274,17 @@ private:
     const std::size_t len = line_end_length(m_pos);
     bool hard = false;
     if (m_last != k_none && at(m_last).mergeable) {
-      std::string& value = at(m_last).value;
+      Span& value = at(m_last).value;
+      const std::string_view chars = text(value);
       std::size_t spaces = 0;
-      while (spaces < value.size() && value[value.size() - 1 - spaces] == ' ') {
+      while (spaces < chars.size() && chars[chars.size() - 1 - spaces] == ' ') {
         ++spaces;
       }
       hard = spaces >= 2;
-      while (!value.empty() && is_space_or_tab(value.back())) {
-        value.pop_back();
+      while (value.size > 0 && is_space_or_tab(m_buffer[value.offset + value.size - 1])) {
+        --value.size;
       }
-      if (value.empty()) {
+      if (value.size == 0) {
         const int empty = m_last;
         unlink(empty);
       }
@@ -284,8 +325,11 @@ private:
       while (i < m_s.size() && m_s[i] == '`') {
         ++i;
       }
-      m_runs[i - start].push_back(start);
+      m_runs.push_back({i - start, start});
     }
+    std::sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) {
+      return a.length < b.length || (a.length == b.length && a.start < b.start);
+    });
   }
 
   void code_span() {
@@ -299,12 +343,12 @@ private:
       index_backtick_runs();
     }
     std::size_t closer = k_npos;
-    const auto runs = m_runs.find(len);
-    if (runs != m_runs.end()) {
-      const auto it = std::upper_bound(runs->second.begin(), runs->second.end(), start);
-      if (it != runs->second.end()) {
-        closer = *it;
-      }
+    const auto it = std::upper_bound(
+        m_runs.begin(), m_runs.end(), Run{len, start}, [](const Run& a, const Run& b) {
+          return a.length < b.length || (a.length == b.length && a.start < b.start);
+        });
+    if (it != m_runs.end() && it->length == len) {
+      closer = it->start;
     }
     if (closer == k_npos) {
       add_text(m_s.substr(start, len));
@@ -321,7 +365,7 @@ private:
           content.size() >= 2 && content.substr(content.size() - 2) == "\r\n" ? 2 : 1;
       content.remove_suffix(back);
     }
-    add(Kind::InlineCode, std::string(content));
+    add(Kind::InlineCode, content);
     m_pos = closer + len;
   }
 
@@ -495,7 +539,7 @@ private:
     m_links.push_back(std::move(fields));
     Inline& holder = at(opener.node);
     holder.kind = kind;
-    holder.value.clear();
+    holder.value = {};
     holder.link = static_cast<int>(m_links.size()) - 1;
     holder.mergeable = false;
     // Everything after the opener becomes the link's content.
@@ -579,8 +623,8 @@ private:
     c.count -= use;
     const int opener_node = o.node;
     const int closer_node = c.node;
-    at(opener_node).value.resize(o.count);
-    at(closer_node).value.resize(c.count);
+    at(opener_node).value.size = o.count;
+    at(closer_node).value.size = c.count;
 
     const int e = static_cast<int>(m_nodes.size());
     m_nodes.emplace_back().kind = use == 2 ? Kind::Strong : Kind::Emphasis;
@@ -633,7 +677,7 @@ private:
     const int c = static_cast<int>(m_nodes.size());
     Inline& child = m_nodes.emplace_back();
     child.kind = Kind::Text;
-    child.value = std::string(text);
+    append(child.value, text);
     at(index).first = c;
     at(index).last = c;
   }
@@ -663,7 +707,7 @@ private:
         stack.push_back(n.next);
       }
       if (n.kind == Kind::Text || n.kind == Kind::InlineCode || n.kind == Kind::Html) {
-        out.append(n.value);
+        out.append(text(n.value));
       }
       if (n.first != k_none) {
         stack.push_back(n.first);
@@ -675,8 +719,8 @@ private:
   // The tree node of an inline, without its children.
   Document::Index take(Inline& n, Document& doc, Document::Index parent) {
     const Document::Index node = doc.add(n.kind, parent);
-    if (!n.value.empty()) {
-      doc.append_value(node, n.value);
+    if (n.value.size > 0) {
+      doc.append_value(node, text(n.value));
     }
     if (n.link != k_none) {
       const LinkFields& f = m_links[static_cast<std::size_t>(n.link)];
@@ -689,26 +733,22 @@ private:
     return node;
   }
 
-  static void append_text(Document& doc, Document::Index parent, const Inline& n) {
-    if (n.value.empty()) {
+  void append_text(Document& doc, Document::Index parent, const Inline& n) const {
+    if (n.value.size == 0) {
       return;
     }
     const Document::Index last = doc.last_child(parent);
     if (last != Document::k_none && doc.kind(last) == Kind::Text) {
-      doc.append_value(last, n.value);
+      doc.append_value(last, text(n.value));
       return;
     }
-    doc.append_value(doc.add(Kind::Text, parent), n.value);
+    doc.append_value(doc.add(Kind::Text, parent), text(n.value));
   }
 
   // Builds the tree without recursion; wrappers that would nest too deep are dissolved.
   void build(std::size_t depth, Document& doc, Document::Index parent) {
-    struct Frame {
-      int next;
-      Document::Index parent;
-      std::size_t depth;
-    };
-    std::vector<Frame> stack{{m_first, parent, depth}};
+    std::vector<Frame>& stack = m_frames;
+    stack.assign(1, {m_first, parent, depth});
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.next == k_none) {
@@ -738,9 +778,20 @@ private:
     }
   }
 
-  std::string_view m_s;
+  struct Frame {
+    int next;
+    Document::Index parent;
+    std::size_t depth;
+  };
+  struct Run {
+    std::size_t length;
+    std::size_t start;
+  };
+
   const Definitions& m_definitions;
+  std::string_view m_s;
   std::size_t m_pos = 0;
+  std::string m_buffer;
   std::vector<Inline> m_nodes;
   std::vector<LinkFields> m_links;
   int m_first = k_none;
@@ -751,15 +802,19 @@ private:
   // Brackets below this index are link openers that may no longer form a link.
   std::size_t m_link_floor = 0;
   bool m_runs_indexed = false;
-  std::unordered_map<std::size_t, std::vector<std::size_t>> m_runs;
-  RawHtmlScanner m_html;
+  std::vector<Run> m_runs;
+  RawHtmlScanner m_html{{}};
+  std::vector<Frame> m_frames;
 };
 
-} // namespace
+InlineParser::InlineParser(const Definitions& definitions)
+    : m_impl(std::make_unique<Impl>(definitions)) {}
 
-void parse_inlines(std::string_view content, const Definitions& definitions, std::size_t depth,
-                   Document& doc, Document::Index parent) {
-  InlineParser(content, definitions).run(depth, doc, parent);
+InlineParser::~InlineParser() = default;
+
+void InlineParser::parse(std::string_view content, std::size_t depth, Document& doc,
+                         Document::Index parent) {
+  m_impl->run(content, depth, doc, parent);
 }
 
 } // namespace platform::markdown::detail
