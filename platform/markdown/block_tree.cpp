@@ -7,14 +7,21 @@ namespace platform::markdown::detail {
 
 namespace {
 
-void append_lines(Document& doc, Document::Index node, const std::vector<Line>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    doc.append_value(node, lines[i].text);
-    if (i + 1 < lines.size()) {
-      doc.append_value(node, lines[i].ending);
+void append_lines(Document& doc, Document::Index node, const std::vector<Line>& lines,
+                  LineRange range) {
+  for (std::size_t i = 0; i < range.count; ++i) {
+    const Line& line = lines[range.first + i];
+    doc.append_value(node, line.text);
+    if (i + 1 < range.count) {
+      doc.append_value(node, line.ending);
     }
   }
 }
+
+struct Context {
+  const std::vector<Line>& lines;
+  InlineParser inlines;
+};
 
 Kind kind_of(BlockKind kind) {
   switch (kind) {
@@ -43,7 +50,7 @@ Kind kind_of(BlockKind kind) {
   return Kind::Root;
 }
 
-void convert(const Block& b, InlineParser& inlines, Document& doc, Document::Index parent) {
+void convert(const Block& b, Context& context, Document& doc, Document::Index parent) {
   const Document::Index node =
       b.kind == BlockKind::Document ? parent : doc.add(kind_of(b.kind), parent);
   switch (b.kind) {
@@ -58,14 +65,14 @@ void convert(const Block& b, InlineParser& inlines, Document& doc, Document::Ind
     doc.set_spread(node, b.spread);
     break;
   case BlockKind::Paragraph:
-    inlines.parse(b.text, b.depth + 1, doc, node);
+    context.inlines.parse(b.text, b.depth + 1, doc, node);
     break;
   case BlockKind::Heading:
     doc.set_depth(node, b.level);
-    inlines.parse(b.text, b.depth + 1, doc, node);
+    context.inlines.parse(b.text, b.depth + 1, doc, node);
     break;
   case BlockKind::FencedCode: {
-    append_lines(doc, node, b.lines);
+    append_lines(doc, node, context.lines, b.lines);
     std::string_view info = b.info;
     if (!info.empty()) {
       std::size_t split = 0;
@@ -84,7 +91,7 @@ void convert(const Block& b, InlineParser& inlines, Document& doc, Document::Ind
   }
   case BlockKind::IndentedCode:
   case BlockKind::Html:
-    append_lines(doc, node, b.lines);
+    append_lines(doc, node, context.lines, b.lines);
     break;
   case BlockKind::Definition:
     doc.set_url(node, b.url, b.title);
@@ -92,16 +99,16 @@ void convert(const Block& b, InlineParser& inlines, Document& doc, Document::Ind
     break;
   }
   for (const Block* child : b.children) {
-    convert(*child, inlines, doc, node);
+    convert(*child, context, doc, node);
   }
 }
 
 } // namespace
 
-void to_tree(const Block& block, const Definitions& definitions, Document& doc,
-             Document::Index parent) {
-  InlineParser inlines(definitions);
-  convert(block, inlines, doc, parent);
+void to_tree(const Block& block, const std::vector<Line>& lines, const Definitions& definitions,
+             Document& doc, Document::Index parent) {
+  Context context{lines, InlineParser(definitions)};
+  convert(block, context, doc, parent);
 }
 
 } // namespace platform::markdown::detail

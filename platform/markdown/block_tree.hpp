@@ -28,10 +28,19 @@ enum class BlockKind : std::uint8_t {
   Definition,
 };
 
+// A line of a leaf block: a view of the input, or of text the parser keeps (a tab only partly
+// consumed by the container marks before it becomes spaces).
 struct Line {
-  std::string text;
+  std::string_view text;
   std::string_view ending;
   std::size_t indent = 0; // leading blanks kept in `text` (paragraph continuation lines)
+};
+
+// The lines of a leaf block. Only the innermost block is open at any time, so the lines of one
+// leaf lie together in the parser's one list of lines.
+struct LineRange {
+  std::size_t first = 0;
+  std::size_t count = 0;
 };
 
 struct Block {
@@ -58,8 +67,10 @@ struct Block {
   int html_kind = 0;
   int level = 0;
 
-  std::vector<Line> lines;
-  std::string text; // paragraph and heading content, once joined
+  LineRange lines;
+  // Paragraph and heading content, once joined: a view of the input or of `joined`.
+  std::string_view text;
+  std::string joined;
 
   std::string label; // definition: the label as written
   std::string url;
@@ -83,8 +94,8 @@ inline bool can_contain(BlockKind parent, BlockKind child) {
 }
 
 // Appends a finished block and everything in it to `doc` below `parent` (the root itself for the
-// document block), inline content parsed.
-void to_tree(const Block& block, const Definitions& definitions, Document& doc,
-             Document::Index parent);
+// document block), inline content parsed. `lines` holds the lines of every leaf.
+void to_tree(const Block& block, const std::vector<Line>& lines, const Definitions& definitions,
+             Document& doc, Document::Index parent);
 
 } // namespace platform::markdown::detail

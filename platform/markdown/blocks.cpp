@@ -9,6 +9,7 @@
 #include "platform/markdown/text.hpp"
 
 #include <deque>
+#include <memory>
 
 namespace platform::markdown {
 
@@ -65,16 +66,23 @@ public:
     }
     Document doc;
     doc.reserve_for(m_input.size());
-    detail::to_tree(*m_root, m_definitions, doc, Document::k_root);
+    detail::to_tree(*m_root, m_lines, m_definitions, doc, Document::k_root);
     return doc;
   }
 
 private:
   Block* make(BlockKind kind) {
-    Block& b = m_arena.emplace_back();
-    b.kind = kind;
-    return &b;
+    if (m_chunk_used == k_chunk_size) {
+      m_chunks.push_back(std::make_unique<Block[]>(k_chunk_size));
+      m_chunk_used = 0;
+    }
+    Block* b = &m_chunks.back()[m_chunk_used++];
+    b->kind = kind;
+    return b;
   }
+
+  // The lines of a leaf: views into `m_lines`.
+  Line* lines_of(const Block& b) { return m_lines.data() + b.lines.first; }
 
   // Line scanning, with tabs counted to the next multiple of four columns.
   void find_first_nonspace() {
@@ -162,20 +170,35 @@ private:
   void add_line(Block* block, std::size_t from) {
     Line line;
     if (from == m_offset && m_partial_tab) {
-      line.text.append(k_tab_stop - (m_column % k_tab_stop), ' ');
-      from = m_offset + 1;
-    }
-    if (from < m_line.size()) {
-      line.text.append(m_line.substr(from));
+      std::string& kept = m_kept_lines.emplace_back(k_tab_stop - (m_column % k_tab_stop), ' ');
+      if (m_offset + 1 < m_line.size()) {
+        kept.append(m_line.substr(m_offset + 1));
+      }
+      line.text = kept;
+    } else if (from < m_line.size()) {
+      line.text = m_line.substr(from);
     }
     line.ending = m_ending;
     while (line.indent < line.text.size() && is_space_or_tab(line.text[line.indent])) {
       ++line.indent;
     }
-    block->lines.push_back(std::move(line));
+    if (block->lines.count == 0) {
+      block->lines.first = m_lines.size();
+    }
+    // Only the innermost block takes lines, so a block's lines stay together.
+    m_lines.push_back(line);
+    ++block->lines.count;
   }
 
-  bool parse_list_marker(bool interrupts_paragraph, Block& data, std::size_t& width) {
+  struct ListMarker {
+    bool ordered = false;
+    char marker = 0;
+    std::uint64_t start = 0;
+    std::size_t marker_offset = 0;
+    std::size_t padding = 0;
+  };
+
+  bool parse_list_marker(bool interrupts_paragraph, ListMarker& data, std::size_t& width) {
     std::size_t p = m_first_nonspace;
     const char c = peek(p);
     if (c == '*' || c == '+' || c == '-') {
@@ -275,7 +298,7 @@ private:
     }
     Block* heading = add_child(container, BlockKind::Heading);
     heading->level = level;
-    heading->text = std::string(content);
+    heading->text = content;
     heading->open = false;
     advance_offset(m_line.size() - m_offset, false);
   }
@@ -380,7 +403,7 @@ private:
       const bool indented = m_indent >= 4;
       const char c = peek(m_first_nonspace);
       const bool room = container->depth + 2 <= k_max_container_depth;
-      Block marker_data;
+      ListMarker marker_data;
       std::size_t marker_width = 0;
       if (!indented && c == '>' && room) {
         advance_offset(m_first_nonspace + 1 - m_offset, false);
@@ -523,24 +546,28 @@ private:
   // Turns the leading link reference definitions of a paragraph into blocks before it and keeps
   // the rest as the paragraph's text.
   void extract_definitions(Block* para) {
+    const Line* lines = lines_of(*para);
+    const std::size_t count = para->lines.count;
     // Definitions see the lines as written; the paragraph's text drops each line's indent.
     std::string s;
     std::vector<std::size_t> line_starts;
-    for (std::size_t i = 0; i < para->lines.size(); ++i) {
-      line_starts.push_back(s.size());
-      s.append(para->lines[i].text);
-      if (i + 1 < para->lines.size()) {
-        s.append(para->lines[i].ending);
-      }
-    }
-    std::size_t pos = 0;
     std::vector<Block*> found;
-    while (pos < s.size() && s[pos] == '[') {
-      const std::size_t end = parse_definition(s, pos, found);
-      if (end == 0) {
-        break;
+    std::size_t pos = 0;
+    if (count > 0 && !lines[0].text.empty() && lines[0].text[0] == '[') {
+      for (std::size_t i = 0; i < count; ++i) {
+        line_starts.push_back(s.size());
+        s.append(lines[i].text);
+        if (i + 1 < count) {
+          s.append(lines[i].ending);
+        }
       }
-      pos = end;
+      while (pos < s.size() && s[pos] == '[') {
+        const std::size_t end = parse_definition(s, pos, found);
+        if (end == 0) {
+          break;
+        }
+        pos = end;
+      }
     }
     if (!found.empty()) {
       Block* parent = para->parent;
@@ -552,22 +579,29 @@ private:
       }
       parent->children.insert(at, found.begin(), found.end());
     }
-    std::string rest;
-    for (std::size_t i = 0; i < para->lines.size(); ++i) {
-      if (line_starts[i] < pos) {
-        continue;
-      }
-      const Line& line = para->lines[i];
-      rest.append(std::string_view(line.text).substr(line.indent));
-      if (i + 1 < para->lines.size()) {
-        rest.append(line.ending);
-      }
+    // The lines after the definitions; a single line needs no copy.
+    std::size_t first = 0;
+    while (first < count && pos > 0 && line_starts[first] < pos) {
+      ++first;
     }
-    para->lines.clear();
+    std::string_view rest;
+    if (first + 1 == count) {
+      rest = lines[first].text.substr(lines[first].indent);
+    } else if (first < count) {
+      std::string& joined = para->joined;
+      for (std::size_t i = first; i < count; ++i) {
+        joined.append(lines[i].text.substr(lines[i].indent));
+        if (i + 1 < count) {
+          joined.append(lines[i].ending);
+        }
+      }
+      rest = joined;
+    }
+    para->lines = {};
     while (!rest.empty() && (is_space_or_tab(rest.back()) || is_line_end(rest.back()))) {
-      rest.pop_back();
+      rest.remove_suffix(1);
     }
-    para->text = std::move(rest);
+    para->text = rest;
   }
 
   // One definition at s[pos] == '[': the index after its line, or 0.
@@ -598,8 +632,8 @@ private:
       }
       break;
     case BlockKind::IndentedCode:
-      while (!b->lines.empty() && rest_is_blank(b->lines.back().text, 0)) {
-        b->lines.pop_back();
+      while (b->lines.count > 0 && rest_is_blank(lines_of(*b)[b->lines.count - 1].text, 0)) {
+        --b->lines.count;
         b->pending_blank = true;
       }
       break;
@@ -614,7 +648,12 @@ private:
   }
 
   std::string_view m_input;
-  std::deque<Block> m_arena;
+  // Blocks in chunks that never move, as blocks point to each other.
+  static constexpr std::size_t k_chunk_size = 256;
+  std::vector<std::unique_ptr<Block[]>> m_chunks;
+  std::size_t m_chunk_used = k_chunk_size;
+  std::vector<Line> m_lines;
+  std::deque<std::string> m_kept_lines;
   Block* m_root = nullptr;
   Block* m_tip = nullptr;
   Block* m_last_matched = nullptr;
