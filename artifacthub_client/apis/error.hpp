@@ -5,32 +5,16 @@
 #include "platform/error/variant_error.hpp"
 #include "platform/fs/fs.hpp"
 #include "platform/http/error.hpp"
+#include "platform/http/response_content.hpp"
 #include "platform/http/status.hpp"
 #include "platform/json/error.hpp"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 
 namespace artifacthub_client::apis {
 
-// An answer with a status from 400 to 599: the status, the whole body as read, and the body
-// read as the call's error entity when that succeeded.
-template <class Entity> struct ResponseContent {
-  std::uint16_t status = 0;
-  std::string content;
-  std::optional<Entity> entity;
-
-  // `ResponseContent { status: 404, content: "…", entity: Some(Status404(…)) }`.
-  void write_debug(platform::debug::Writer& w) const {
-    w.record("ResponseContent")
-        .field("status", status)
-        .field("content", content)
-        .field("entity", entity)
-        .finish();
-  }
-};
+using platform::http::ResponseContent;
 
 namespace error {
 

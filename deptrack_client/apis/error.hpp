@@ -4,34 +4,18 @@
 #include "platform/error/error.hpp"
 #include "platform/error/variant_error.hpp"
 #include "platform/http/error.hpp"
+#include "platform/http/response_content.hpp"
 #include "platform/json/error.hpp"
 
 #include <fmt/format.h>
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace deptrack_client::apis {
 
-// An answer with a status from 400 to 599: the status, the whole body as read, and the body
-// read as the call's error entity when that succeeded.
-template <class Entity> struct ResponseContent {
-  std::uint16_t status = 0;
-  std::string content;
-  std::optional<Entity> entity;
-
-  // `ResponseContent { status: 404, content: "[]", entity: Some(Status401) }`.
-  void write_debug(platform::debug::Writer& w) const {
-    w.record("ResponseContent")
-        .field("status", status)
-        .field("content", content)
-        .field("entity", entity)
-        .finish();
-  }
-};
+using platform::http::ResponseContent;
 
 namespace error {
 
