@@ -1,5 +1,6 @@
 #include "src/command_line.hpp"
 #include "src/command_line_test_support.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -136,8 +137,7 @@ TEST(CommandTree, UsageErrorsOfTheTree) {
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(message);
     const platform::cli::Exit exit = exited(args);
-    EXPECT_EQ(exit.status, 2);
-    EXPECT_EQ(first_line(exit.err), message);
+    EXPECT_TRUE(ferry_test::exits_with(exit, 2, message));
     EXPECT_THAT(exit.err, HasSubstr("\nFor more information, try '--help'.\n"));
   }
 }

@@ -1,5 +1,6 @@
 #include "src/command_line_test_support.hpp"
 #include "src/options/redmine_options.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@ namespace ferrycat::options {
 namespace {
 
 using test::exited;
-using test::first_line;
 using test::parsed;
 using test::with_target;
 
@@ -82,12 +82,9 @@ TEST(RedmineOptions, ParseKeyValSplitsAtTheFirstEquals) {
   EXPECT_EQ(parse_key_val("a=b=c"), (std::pair<std::string, std::string>{"a", "b=c"}));
   EXPECT_EQ(parse_key_val("=v"), (std::pair<std::string, std::string>{"", "v"}));
   EXPECT_EQ(parse_key_val("k="), (std::pair<std::string, std::string>{"k", ""}));
-  try {
-    parse_key_val("novalue");
-    ADD_FAILURE() << "accepted";
-  } catch (const platform::cli::InvalidValue& error) {
-    EXPECT_EQ(error.display(), "invalid KEY=value: no `=` found in `novalue`");
-  }
+  FERRY_EXPECT_THROW_MSG(parse_key_val("novalue"),
+                         platform::cli::InvalidValue,
+                         "invalid KEY=value: no `=` found in `novalue`");
 }
 
 TEST(RedmineOptions, UsageErrors) {
@@ -112,21 +109,15 @@ TEST(RedmineOptions, UsageErrors) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(message);
-    const platform::cli::Exit exit = exited(args);
-    EXPECT_EQ(exit.status, 2);
-    EXPECT_EQ(first_line(exit.err), message);
+    EXPECT_TRUE(ferry_test::exits_with(exited(args), 2, message));
   }
 }
 
 TEST(RedmineOptions, ReadingBackNamesTheMissingField) {
   platform::cli::ArgMatches empty;
-  try {
-    RedmineOptions::from_arg_matches_mut(empty);
-    ADD_FAILURE() << "read";
-  } catch (const platform::cli::Error& error) {
-    EXPECT_EQ(error.display(),
-              "the following required argument was not provided: project_id_or_name");
-  }
+  FERRY_EXPECT_THROW_MSG(RedmineOptions::from_arg_matches_mut(empty),
+                         platform::cli::Error,
+                         "the following required argument was not provided: project_id_or_name");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "src/command_line.hpp"
 #include "src/command_line_test_support.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,20 +9,12 @@ namespace ferrycat::options {
 namespace {
 
 using test::exited;
-using test::first_line;
 using test::parsed;
 using test::with_target;
 using ::testing::StartsWith;
 
 template <class T> T tool_of(const std::vector<std::string>& rest) {
   return std::get<T>(parsed(with_target(rest)).tool);
-}
-
-void expect_usage_error(const std::vector<std::string>& rest, const std::string& message) {
-  SCOPED_TRACE(message);
-  const platform::cli::Exit exit = exited(with_target(rest));
-  EXPECT_EQ(exit.status, 2);
-  EXPECT_EQ(first_line(exit.err), message);
 }
 
 TEST(ComposerOptions, IgnoreIsRepeatable) {
@@ -74,17 +67,25 @@ TEST(DotnetOptions, DefaultsAndValues) {
 }
 
 TEST(DotnetOptions, UsageErrors) {
-  expect_usage_error({"dotnet-outdated", "--pre-release", "Always"},
-                     "error: invalid value 'Always' for '--pre-release <VALUE>' [possible values: "
-                     "never, auto, always]");
-  expect_usage_error({"dotnet-outdated", "--transitive-depth", "3"},
-                     "error: the argument '--transitive-depth <DEPTH>' requires '--transitive'");
-  expect_usage_error({"dotnet-outdated", "-t", "--transitive-depth=-1"},
-                     "error: invalid value '-1' for '--transitive-depth <DEPTH>': expected a "
-                     "decimal integer from 0 to 18446744073709551615");
-  expect_usage_error({"dotnet-outdated", "--version-lock", "patch"},
-                     "error: invalid value 'patch' for '--version-lock <LOCK>' [possible values: "
-                     "none, major, minor]");
+  EXPECT_TRUE(ferry_test::exits_with(
+      exited(with_target({"dotnet-outdated", "--pre-release", "Always"})),
+      2,
+      "error: invalid value 'Always' for '--pre-release <VALUE>' [possible values: "
+      "never, auto, always]"));
+  EXPECT_TRUE(ferry_test::exits_with(
+      exited(with_target({"dotnet-outdated", "--transitive-depth", "3"})),
+      2,
+      "error: the argument '--transitive-depth <DEPTH>' requires '--transitive'"));
+  EXPECT_TRUE(ferry_test::exits_with(
+      exited(with_target({"dotnet-outdated", "-t", "--transitive-depth=-1"})),
+      2,
+      "error: invalid value '-1' for '--transitive-depth <DEPTH>': expected a "
+      "decimal integer from 0 to 18446744073709551615"));
+  EXPECT_TRUE(ferry_test::exits_with(
+      exited(with_target({"dotnet-outdated", "--version-lock", "patch"})),
+      2,
+      "error: invalid value 'patch' for '--version-lock <LOCK>' [possible values: "
+      "none, major, minor]"));
 }
 
 TEST(DeptrackOptions, NameIsRequiredAndFlagDefaultsToFalse) {
@@ -95,9 +96,10 @@ TEST(DeptrackOptions, NameIsRequiredAndFlagDefaultsToFalse) {
   EXPECT_TRUE(tool_of<deptrack::Subcommand>(
                   {"deptrack", "--deptrack-project-name", "x", "--issue-for-outdated-only"})
                   .options.issue_for_outdated_only);
-  expect_usage_error({"deptrack", "--issue-for-outdated-only"},
-                     "error: the following required argument was not provided: "
-                     "--deptrack-project-name <DEPTRACK_PROJECT_NAME>");
+  EXPECT_TRUE(ferry_test::exits_with(exited(with_target({"deptrack", "--issue-for-outdated-only"})),
+                                     2,
+                                     "error: the following required argument was not provided: "
+                                     "--deptrack-project-name <DEPTRACK_PROJECT_NAME>"));
 }
 
 TEST(Icinga2Options, FilterAndFilterVars) {
@@ -137,28 +139,26 @@ TEST(Icinga2Options, ParseKeyValueAcceptsOneJsonDocument) {
                                                  std::string(200, ']')};
   for (const auto& text : rejected) {
     SCOPED_TRACE(text);
-    try {
-      parse_key_value(text);
-      ADD_FAILURE() << "accepted";
-    } catch (const platform::cli::InvalidValue& error) {
-      EXPECT_THAT(error.display(), StartsWith("invalid JSON VALUE: "));
-      EXPECT_GT(error.display().size(), std::string("invalid JSON VALUE: ").size());
-    }
+    const std::string display =
+        ferry_test::display_of<platform::cli::InvalidValue>([&] { parse_key_value(text); });
+    EXPECT_THAT(display, StartsWith("invalid JSON VALUE: "));
+    EXPECT_GT(display.size(), std::string("invalid JSON VALUE: ").size());
   }
-  try {
-    parse_key_value("novalue");
-    ADD_FAILURE() << "accepted";
-  } catch (const platform::cli::InvalidValue& error) {
-    EXPECT_EQ(error.display(), "invalid KEY=value: no `=` found in `novalue`");
-  }
+  FERRY_EXPECT_THROW_MSG(parse_key_value("novalue"),
+                         platform::cli::InvalidValue,
+                         "invalid KEY=value: no `=` found in `novalue`");
 }
 
 TEST(Icinga2Options, UsageErrors) {
-  expect_usage_error({"icinga2", "host"},
-                     "error: the following required argument was not provided: <FILTER>");
-  expect_usage_error({"icinga2", "host", "f", "--filter-var", "novalue"},
-                     "error: invalid value 'novalue' for '--filter-var <VAR_NAME=JSON_VAR_VALUE>': "
-                     "invalid KEY=value: no `=` found in `novalue`");
+  EXPECT_TRUE(
+      ferry_test::exits_with(exited(with_target({"icinga2", "host"})),
+                             2,
+                             "error: the following required argument was not provided: <FILTER>"));
+  EXPECT_TRUE(ferry_test::exits_with(
+      exited(with_target({"icinga2", "host", "f", "--filter-var", "novalue"})),
+      2,
+      "error: invalid value 'novalue' for '--filter-var <VAR_NAME=JSON_VAR_VALUE>': "
+      "invalid KEY=value: no `=` found in `novalue`"));
   const platform::cli::Exit exit =
       exited(with_target({"icinga2", "host", "f", "--filter-var", "name=web01"}));
   EXPECT_EQ(exit.status, 2);
@@ -201,9 +201,11 @@ TEST(ReleaseOptions, GitHubAndHelm) {
   EXPECT_TRUE(helm.prereleases);
   EXPECT_EQ(helm.latest_known_version, "1.0");
 
-  expect_usage_error({"github", "release", "--owner", "o", "--repository", "r"},
-                     "error: the following required argument was not provided: "
-                     "--latest-known-release-tag <LATEST_KNOWN_RELEASE_TAG>");
+  EXPECT_TRUE(ferry_test::exits_with(
+      exited(with_target({"github", "release", "--owner", "o", "--repository", "r"})),
+      2,
+      "error: the following required argument was not provided: "
+      "--latest-known-release-tag <LATEST_KNOWN_RELEASE_TAG>"));
 }
 
 std::vector<std::string>
@@ -279,15 +281,17 @@ TEST(ContentSelectOptions, RejectedValues) {
        "of range: longer than 18446744073709551615 seconds"},
   };
   for (const auto& [change, message] : cases) {
-    expect_usage_error(content_select({change}), message);
+    EXPECT_TRUE(ferry_test::exits_with(exited(with_target(content_select({change}))), 2, message));
   }
 }
 
 TEST(ContentSelectOptions, EveryOptionIsRequired) {
-  expect_usage_error({"content-select", "--mailing-type", "toc"},
-                     "error: the following required arguments were not provided: --sent-status "
-                     "<SENT_STATUS>, --frontend-id <FRONTEND_ID>, --limit <LIMIT>, --state-file "
-                     "<STATE_FILE>, --max-age <MAX_AGE>");
+  EXPECT_TRUE(ferry_test::exits_with(
+      exited(with_target({"content-select", "--mailing-type", "toc"})),
+      2,
+      "error: the following required arguments were not provided: --sent-status "
+      "<SENT_STATUS>, --frontend-id <FRONTEND_ID>, --limit <LIMIT>, --state-file "
+      "<STATE_FILE>, --max-age <MAX_AGE>"));
 }
 
 TEST(ZotOptions, SeverityTextsAndTheRegistryMapping) {
@@ -336,9 +340,11 @@ TEST(ZotOptions, SeverityValues) {
           .options;
   EXPECT_EQ(high.tag_regex, "v.*");
   EXPECT_EQ(high.min_severity, Severity::High);
-  expect_usage_error({"zot", "--repository", "r", "--min-severity", "HIGH"},
-                     "error: invalid value 'HIGH' for '--min-severity <MIN_SEVERITY>' [possible "
-                     "values: unknown, low, medium, high, critical]");
+  EXPECT_TRUE(ferry_test::exits_with(
+      exited(with_target({"zot", "--repository", "r", "--min-severity", "HIGH"})),
+      2,
+      "error: invalid value 'HIGH' for '--min-severity <MIN_SEVERITY>' [possible "
+      "values: unknown, low, medium, high, critical]"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Key lookup, list reservation, block scanning of strings and out-of-line optional members.
 #include "platform/json/json.hpp"
 #include "platform/json/value.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,8 @@ struct Crowded {
 };
 
 std::string read_error(std::string_view text) {
-  try {
-    (void)json::read_text<std::vector<Crowded>>(text);
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.display();
-  }
+  return ferry_test::outcome_of<json::Error>(
+      [&] { (void)json::read_text<std::vector<Crowded>>(text); }, "ok");
 }
 
 TEST(KeyLookup, FindsEveryKeyInAnyOrderAndAcrossChangingOrders) {
@@ -116,12 +113,8 @@ TEST(StringScanning, SpecialBytesAreFoundAtEveryOffsetOfABlock) {
 
     for (const char* bad : {"\x1F", "\x7F\xFF", "\xC3"}) {
       text = "\"" + plain.substr(0, at) + bad + plain.substr(at) + "\"";
-      std::string error;
-      try {
-        (void)json::read_text<std::string>(text);
-      } catch (const json::Error& e) {
-        error = e.display();
-      }
+      const std::string error = ferry_test::outcome_of<json::Error>(
+          [&] { (void)json::read_text<std::string>(text); }, "");
       std::string column = std::to_string(at + (bad[0] == '\x7F' ? 3 : 2));
       EXPECT_NE(error.find("at line 1 column " + column), std::string::npos)
           << "offset " << at << ": " << error;

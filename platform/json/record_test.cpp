@@ -1,5 +1,6 @@
 #include "platform/json/json.hpp"
 #include "platform/json/value.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -144,20 +145,11 @@ using redmine_like::Tracker;
 // The outcome of reading `text` as T in the text form and in the JSON-value form: the display
 // text of the error, or "ok".
 template <class T> std::string text_form(std::string_view text, const json::ReadOptions& o = {}) {
-  try {
-    (void)json::read_text<T>(text, o);
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.display();
-  }
+  return ferry_test::outcome_of<json::Error>([&] { (void)json::read_text<T>(text, o); }, "ok");
 }
 template <class T> std::string value_form(std::string_view text, const json::ReadOptions& o = {}) {
-  try {
-    (void)json::read_value<T>(json::parse(text, o), o);
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.display();
-  }
+  return ferry_test::outcome_of<json::Error>(
+      [&] { (void)json::read_value<T>(json::parse(text, o), o); }, "ok");
 }
 
 struct FormCase {
@@ -373,21 +365,16 @@ TEST(Record, DebugFormsMaskSecretsAndUseDeclaredNames) {
 }
 
 TEST(Record, ErrorDebugFormNamesPosition) {
-  try {
-    (void)json::read_text<Tracker>("{\n  \"id\": true}");
-    FAIL();
-  } catch (const json::Error& e) {
-    EXPECT_EQ(e.category(), json::Error::Category::Data);
-    EXPECT_EQ(e.message(), "invalid type: boolean `true`, expected u64");
-    EXPECT_EQ(e.debug(),
+  if (const auto e = ferry_test::caught<json::Error>(
+          [] { (void)json::read_text<Tracker>("{\n  \"id\": true}"); })) {
+    EXPECT_EQ(e->category(), json::Error::Category::Data);
+    EXPECT_EQ(e->message(), "invalid type: boolean `true`, expected u64");
+    EXPECT_EQ(e->debug(),
               "Error(\"invalid type: boolean `true`, expected u64\", line: 2, column: 12)");
   }
-  try {
-    (void)json::read_value<Tracker>(json::parse("[]"));
-    FAIL();
-  } catch (const json::Error& e) {
-    EXPECT_EQ(e.debug(), "Error(\"invalid length 0, expected struct Tracker with 4 elements\")");
-  }
+  EXPECT_EQ(
+      ferry_test::debug_of<json::Error>([] { (void)json::read_value<Tracker>(json::parse("[]")); }),
+      "Error(\"invalid length 0, expected struct Tracker with 4 elements\")");
 }
 
 } // namespace

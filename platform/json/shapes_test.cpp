@@ -1,5 +1,6 @@
 #include "platform/json/json.hpp"
 #include "platform/json/value.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -253,29 +254,15 @@ json::ReadOptions path_options() {
 namespace {
 
 template <class T> std::string text_form(std::string_view text, const json::ReadOptions& o = {}) {
-  try {
-    (void)json::read_text<T>(text, o);
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.display();
-  }
+  return ferry_test::outcome_of<json::Error>([&] { (void)json::read_text<T>(text, o); }, "ok");
 }
 template <class T> std::string value_form(std::string_view text, const json::ReadOptions& o = {}) {
-  try {
-    (void)json::read_value<T>(json::parse(text, o), o);
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.display();
-  }
+  return ferry_test::outcome_of<json::Error>(
+      [&] { (void)json::read_value<T>(json::parse(text, o), o); }, "ok");
 }
 
 template <class T> std::string value_form_of(const nlohmann::json& value) {
-  try {
-    (void)json::read_value<T>(value);
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.display();
-  }
+  return ferry_test::outcome_of<json::Error>([&] { (void)json::read_value<T>(value); }, "ok");
 }
 
 using content_select_like::Mailing;
@@ -502,12 +489,9 @@ TEST(Writer, EscapesTextAndRefusesInvalidUtf8) {
             "\"a\\\"\\\\\\n\\r\\t\\b\\f\\u0001\\u001f\x7f/é\"");
   for (const std::string bad : {"\xFF", "a\xC3", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
     SCOPED_TRACE(bad);
-    try {
-      (void)json::write_text(bad);
-      FAIL();
-    } catch (const json::Error& e) {
-      EXPECT_EQ(e.category(), json::Error::Category::Write);
-    }
+    const auto e = ferry_test::caught<json::Error>([&] { (void)json::write_text(bad); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->category(), json::Error::Category::Write);
   }
   // Nothing partial escapes: the record is refused whole.
   Mailing m{1,
