@@ -1,6 +1,7 @@
 #include "composer_reports/outdated.hpp"
 #include "platform/fs/fs.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_tool/fake_tool.hpp"
 
 #include <gmock/gmock.h>
@@ -29,16 +30,6 @@ struct FakeComposer : ferry_test::FakeTool {
 
 std::string serve(const std::string& fixture, int exit_code) {
   return "cat '" + k_testdata + "/" + fixture + "'\nexit " + std::to_string(exit_code);
-}
-
-Error run_failing(const FakeComposer& fake) {
-  try {
-    outdated({}, fake.options());
-  } catch (const Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error";
-  return Error::utf8({});
 }
 
 TEST(ComposerOutdated, PassesTheFixedArgumentsThenEachIgnoredPackage) {
@@ -133,12 +124,13 @@ TEST(ComposerOutdated, OutputThatIsNotUtf8GoesIntoLogLinesLossily) {
     SCOPED_TRACE(filter);
     FakeComposer bad_report("printf '{\"locked\": [\"\\377\"]}'\nexit 1");
     platform::log::CaptureForTest quiet(filter);
-    const Error error = run_failing(bad_report);
-    EXPECT_EQ(error.kind(), Error::Kind::Utf8Error);
-    EXPECT_EQ(error.display(),
+    const auto error = ferry_test::caught<Error>([&] { outdated({}, bad_report.options()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Error::Kind::Utf8Error);
+    EXPECT_EQ(error->display(),
               "Error interpreting program output as UTF-8: invalid utf-8 "
               "sequence of 1 bytes from index 13");
-    EXPECT_EQ(error.debug(), "Utf8Error(Utf8Error { valid_up_to: 13, error_len: Some(1) })");
+    EXPECT_EQ(error->debug(), "Utf8Error(Utf8Error { valid_up_to: 13, error_len: Some(1) })");
   }
 }
 
@@ -159,26 +151,24 @@ TEST(ComposerOutdated, ReportsBadOutputAsJsonErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
     FakeComposer fake(c.body);
-    const Error error = run_failing(fake);
-    EXPECT_EQ(error.kind(), Error::Kind::JsonError);
-    EXPECT_EQ(error.display(), c.display);
-    ASSERT_NE(error.cause(), nullptr);
-    EXPECT_EQ(error.debug(), "JsonError(" + error.cause()->debug() + ")");
+    const auto error = ferry_test::caught<Error>([&] { outdated({}, fake.options()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Error::Kind::JsonError);
+    EXPECT_EQ(error->display(), c.display);
+    ASSERT_NE(error->cause(), nullptr);
+    EXPECT_EQ(error->debug(), "JsonError(" + error->cause()->debug() + ")");
   }
 }
 
 TEST(ComposerOutdated, MissingToolIsAnIoError) {
   platform::process::Options options;
   options.environment.set["PATH"] = "/nonexistent";
-  try {
-    outdated({}, options);
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kind(), Error::Kind::StdIoError);
-    EXPECT_EQ(error.display(),
-              "I/O Error: failed to start `composer`: No such file or directory (os error 2)");
-    EXPECT_THAT(error.debug(), HasSubstr("StdIoError(Io { operation: "));
-  }
+  const auto error = ferry_test::caught<Error>([&] { outdated({}, options); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), Error::Kind::StdIoError);
+  EXPECT_EQ(error->display(),
+            "I/O Error: failed to start `composer`: No such file or directory (os error 2)");
+  EXPECT_THAT(error->debug(), HasSubstr("StdIoError(Io { operation: "));
 }
 
 TEST(ComposerReport, FollowsTheRecordRules) {
@@ -219,12 +209,8 @@ TEST(ComposerReport, FollowsTheRecordRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      read_report(c.text);
-      EXPECT_EQ(c.error, "");
-    } catch (const platform::json::Error& error) {
-      EXPECT_EQ(error.display(), c.error);
-    }
+    EXPECT_EQ(ferry_test::outcome_of<platform::json::Error>([&] { read_report(c.text); }, ""),
+              c.error);
   }
 }
 

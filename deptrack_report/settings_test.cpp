@@ -47,13 +47,14 @@ TEST(DeptrackSettings, ReadFullNamesInAnyCaseAndReportTheFirstFault) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);
-    std::string got;
-    try {
-      got = platform::debug::to_string(DeptrackConfig::from_env(Environment(tc.variables)));
-    } catch (platform::env::Error& e) {
-      got = Error(std::move(e)).debug();
-    }
-    EXPECT_EQ(got, tc.expected);
+    EXPECT_EQ(ferry_test::outcome_of<platform::env::Error>(
+                  [&] {
+                    return platform::debug::to_string(
+                        DeptrackConfig::from_env(Environment(tc.variables)));
+                  },
+                  std::identity{},
+                  [](const platform::env::Error& e) { return Error(e).debug(); }),
+              tc.expected);
   }
 }
 

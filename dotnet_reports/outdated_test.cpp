@@ -1,6 +1,7 @@
 #include "dotnet_reports/outdated.hpp"
 #include "platform/fs/fs.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_tool/fake_tool.hpp"
 
 #include <gmock/gmock.h>
@@ -42,16 +43,6 @@ struct FakeDotnet : ferry_test::FakeTool {
 
 std::string serve(const std::string& fixture, int exit_code) {
   return "cp '" + k_testdata + "/" + fixture + "' \"$report\"\nexit " + std::to_string(exit_code);
-}
-
-Error run_failing(const FakeDotnet& fake, const DotnetOutdatedOptions& options = {}) {
-  try {
-    outdated(options, fake.options());
-  } catch (const Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error";
-  return Error::path_conversion();
 }
 
 // Sets an environment variable of this process for one scope.
@@ -240,13 +231,14 @@ TEST(DotnetOutdated, AMissingOrUnreadableReportIsAnIoErrorAndTheFolderIsRemoved)
     SCOPED_TRACE(c.body);
     FakeDotnet fake(c.body);
     platform::log::CaptureForTest quiet("off");
-    const Error error = run_failing(fake);
+    const auto error = ferry_test::caught<Error>([&] { outdated({}, fake.options()); });
+    ASSERT_TRUE(error);
     const std::string path = fake.report_path().string();
     std::string message = c.message;
     message.replace(message.find("{}"), 2, path);
-    EXPECT_EQ(error.kind(), Error::Kind::StdIoError);
-    EXPECT_EQ(error.display(), "I/O Error: " + message);
-    EXPECT_THAT(error.debug(), StartsWith("StdIoError(FileError { operation: "));
+    EXPECT_EQ(error->kind(), Error::Kind::StdIoError);
+    EXPECT_EQ(error->display(), "I/O Error: " + message);
+    EXPECT_THAT(error->debug(), StartsWith("StdIoError(FileError { operation: "));
     EXPECT_FALSE(std::filesystem::exists(fake.report_path().parent_path()));
   }
 }
@@ -257,13 +249,14 @@ TEST(DotnetOutdated, ABadReportIsAPathError) {
                   "[{\"Name\": \"X\", \"ResolvedVersion\": \"1\", \"LatestVersion\": \"2\", "
                   "\"UpgradeSeverity\": \"major\"}]}]}]}' > \"$report\"; exit 1");
   platform::log::CaptureForTest quiet("off");
-  const Error error = run_failing(fake);
-  EXPECT_EQ(error.kind(), Error::Kind::JsonPathError);
-  EXPECT_EQ(error.display(),
+  const auto error = ferry_test::caught<Error>([&] { outdated({}, fake.options()); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), Error::Kind::JsonPathError);
+  EXPECT_EQ(error->display(),
             "Error parsing JSON (with path): "
             "Projects[0].TargetFrameworks[0].Dependencies[0].UpgradeSeverity: unknown variant "
             "`major`, expected one of `Major`, `Minor`, `Patch` at line 1 column 188");
-  EXPECT_EQ(error.debug(),
+  EXPECT_EQ(error->debug(),
             "JsonPathError(Error(\"unknown variant `major`, expected one of `Major`, `Minor`, "
             "`Patch`\", path: \"Projects[0].TargetFrameworks[0].Dependencies[0].UpgradeSeverity\","
             " line: 1, column: 188))");
@@ -275,12 +268,9 @@ TEST(DotnetOutdated, FailuresBeforeTheToolRuns) {
     platform::process::Options options;
     options.environment.set["PATH"] = "/nonexistent";
     FakeDotnet unused("exit 0");
-    try {
-      outdated({}, options);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.kind(), Error::Kind::StdIoError);
-      EXPECT_EQ(error.display(),
+    if (const auto error = ferry_test::caught<Error>([&] { outdated({}, options); })) {
+      EXPECT_EQ(error->kind(), Error::Kind::StdIoError);
+      EXPECT_EQ(error->display(),
                 "I/O Error: failed to start `dotnet`: No such file or directory (os error 2)");
     }
   }
@@ -288,9 +278,10 @@ TEST(DotnetOutdated, FailuresBeforeTheToolRuns) {
   FakeDotnet fake(serve("empty.json", 0));
   {
     ScopedEnv tmpdir("TMPDIR", (scratch.path() / "missing").string());
-    const Error error = run_failing(fake);
-    EXPECT_EQ(error.kind(), Error::Kind::StdIoError);
-    EXPECT_EQ(error.display(),
+    const auto error = ferry_test::caught<Error>([&] { outdated({}, fake.options()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Error::Kind::StdIoError);
+    EXPECT_EQ(error->display(),
               "I/O Error: failed to create temporary directory in `" +
                   (scratch.path() / "missing").string() +
                   "`: No such file or directory (os error 2)");
@@ -299,11 +290,12 @@ TEST(DotnetOutdated, FailuresBeforeTheToolRuns) {
     const auto not_utf8 = scratch.path() / "bad\xFF";
     std::filesystem::create_directory(not_utf8);
     ScopedEnv tmpdir("TMPDIR", not_utf8.string());
-    const Error error = run_failing(fake);
-    EXPECT_EQ(error.kind(), Error::Kind::PathConversionError);
-    EXPECT_EQ(error.display(), "Path conversion error");
-    EXPECT_EQ(error.debug(), "PathConversionError");
-    EXPECT_EQ(error.cause(), nullptr);
+    const auto error = ferry_test::caught<Error>([&] { outdated({}, fake.options()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Error::Kind::PathConversionError);
+    EXPECT_EQ(error->display(), "Path conversion error");
+    EXPECT_EQ(error->debug(), "PathConversionError");
+    EXPECT_EQ(error->cause(), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(not_utf8));
   }
 }
@@ -349,12 +341,8 @@ TEST(DotnetReport, FollowsTheRecordRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      read_report(c.text);
-      EXPECT_EQ(c.error, "");
-    } catch (const platform::json::Error& error) {
-      EXPECT_EQ(error.display(), c.error);
-    }
+    EXPECT_EQ(ferry_test::outcome_of<platform::json::Error>([&] { read_report(c.text); }, ""),
+              c.error);
   }
 }
 

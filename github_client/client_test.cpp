@@ -67,12 +67,14 @@ TEST(GitHubBaseUrl, ComesFromTheRunsEnvironmentOrIsThePublicApi) {
     if (c.value) {
       environment = platform::env::Environment{{"FERRYCAT_GITHUB_API_URL", *c.value}};
     }
-    try {
-      EXPECT_EQ(base_url_from_environment(environment).href(), c.expected);
-    } catch (const Error& e) {
-      EXPECT_EQ(e.display(), c.expected);
-      EXPECT_THAT(e.debug(), ::testing::Not(::testing::HasSubstr("hunter2")));
-    }
+    EXPECT_EQ(ferry_test::outcome_of<Error>(
+                  [&] { return base_url_from_environment(environment).href(); },
+                  std::identity{},
+                  [](const Error& e) {
+                    EXPECT_THAT(e.debug(), ::testing::Not(::testing::HasSubstr("hunter2")));
+                    return e.display();
+                  }),
+              c.expected);
   }
 }
 

@@ -18,12 +18,16 @@ namespace {
 namespace debug = platform::debug;
 using platform::env::Environment;
 
+// An error's debug form and display text.
+template <class E> std::string debug_and_display(const E& e) {
+  return e.debug() + " / " + e.display();
+}
+
 std::string read_outcome(const Environment& environment) {
-  try {
-    return debug::to_string(Icinga2Instance::from_env(environment));
-  } catch (const platform::env::Error& e) {
-    return e.debug() + " / " + e.display();
-  }
+  return ferry_test::outcome_of<platform::env::Error>(
+      [&] { return debug::to_string(Icinga2Instance::from_env(environment)); },
+      std::identity{},
+      debug_and_display<platform::env::Error>);
 }
 
 TEST(Icinga2Settings, ReadThePrefixedVariablesOfTheRunsEnvironment) {
@@ -72,12 +76,10 @@ TEST(Icinga2Settings, ReadThePrefixedVariablesOfTheRunsEnvironment) {
 }
 
 std::string client_error(const std::string& url, const std::optional<std::filesystem::path>& ca) {
-  try {
-    api::blocking::Icinga2::from_parts(url, ca, Icinga2Auth::basic("u", "p"));
-  } catch (const error::Error& e) {
-    return e.debug() + " / " + e.display();
-  }
-  return "built";
+  return ferry_test::outcome_of<error::Error>(
+      [&] { api::blocking::Icinga2::from_parts(url, ca, Icinga2Auth::basic("u", "p")); },
+      "built",
+      debug_and_display<error::Error>);
 }
 
 TEST(Icinga2Construction, ReportsTheCaFileBeforeTheUrl) {

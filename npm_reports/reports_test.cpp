@@ -2,6 +2,7 @@
 #include "npm_reports/error.hpp"
 #include "npm_reports/outdated.hpp"
 #include "platform/fs/fs.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,22 +26,16 @@ std::string fixture(const std::string& name) {
 
 // The display text of the error that reading `text` as report `format` gives, or "ok".
 std::string audit_error(int format, const std::string& text) {
-  try {
-    (void)audit::read_report(format, text);
-    return "ok";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), Error::Kind::JsonPathError);
-    return e.display();
-  }
+  return ferry_test::outcome_of<Error>([&] { (void)audit::read_report(format, text); },
+                                       "ok",
+                                       [](const Error& e) {
+                                         EXPECT_EQ(e.kind(), Error::Kind::JsonPathError);
+                                         return e.display();
+                                       });
 }
 
 std::string outdated_error(const std::string& text) {
-  try {
-    (void)outdated::read_report(text);
-    return "ok";
-  } catch (const Error& e) {
-    return e.display();
-  }
+  return ferry_test::outcome_of<Error>([&] { (void)outdated::read_report(text); }, "ok");
 }
 
 struct Case {
@@ -456,15 +451,12 @@ TEST(HostileInput, DeepUnknownValuesAreSkippedAndReadNestingIsBounded) {
 }
 
 TEST(Error, DisplayAndDebugFormsWrapTheCause) {
-  try {
-    (void)outdated::read_report(R"({"a":{}})");
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.debug(),
-              R"(JsonPathError(Error("missing field `wanted`", path: "a", line: 1, column: 7)))");
-    ASSERT_NE(e.cause(), nullptr);
-    EXPECT_EQ(e.cause()->display(), "a: missing field `wanted` at line 1 column 7");
-  }
+  const auto e = ferry_test::caught<Error>([] { (void)outdated::read_report(R"({"a":{}})"); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->debug(),
+            R"(JsonPathError(Error("missing field `wanted`", path: "a", line: 1, column: 7)))");
+  ASSERT_NE(e->cause(), nullptr);
+  EXPECT_EQ(e->cause()->display(), "a: missing field `wanted` at line 1 column 7");
   Error utf8 = Error::utf8({3, 1});
   EXPECT_EQ(utf8.display(),
             "Error interpreting program output as UTF-8: invalid utf-8 sequence of 1 bytes from "

@@ -4,6 +4,7 @@
 #include "src/redmine/testing.hpp"
 #include "src/source/text_error.hpp"
 #include "src/target.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -243,11 +244,10 @@ TEST_F(RunTest, CustomFieldsResolveInNameOrderAndTheFirstFailureNamesItsField) {
       resolve_redmine_custom_fields(redmine, {{"Umgebung", "test"}, {"Kunde", "ACME"}}, 7, "Web"),
       (std::vector<redmine_client::api::custom_fields::CustomField>{{3, "Kunde", "ACME"},
                                                                     {5, "Umgebung", "test"}}));
-  try {
-    resolve_redmine_custom_fields(redmine, {{"b", "1"}, {"a", "2"}}, 7, "Web");
-    ADD_FAILURE() << "expected an error";
-  } catch (const TextError& error) {
-    EXPECT_EQ(error.err(), "Could not resolve custom field id for name a in project 7 (Web)");
+  if (const auto error = ferry_test::caught<TextError>([&] {
+        resolve_redmine_custom_fields(redmine, {{"b", "1"}, {"a", "2"}}, 7, "Web");
+      })) {
+    EXPECT_EQ(error->err(), "Could not resolve custom field id for name a in project 7 (Web)");
   }
 }
 

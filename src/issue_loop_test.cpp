@@ -3,6 +3,7 @@
 #include "src/issue_loop.hpp"
 #include "src/potential_issue.hpp"
 #include "src/redmine/testing.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -287,12 +288,10 @@ TEST(IssueLoop, ASearchOrLoadErrorEndsTheLoop) {
   serve_statuses(server);
   enqueue_issue_list(server, {{.id = 8}});
   server.enqueue("GET", "/issues/8.json", Reply::empty(404));
-  try {
-    run_issue_loop(redmine_at(server), {potential("S", "x"), potential("T", "x")}, false);
-    ADD_FAILURE() << "expected an error";
-  } catch (const redmine_client::Error& error) {
-    EXPECT_EQ(error.debug(), "HttpErrorResponse(404)");
-  }
+  EXPECT_EQ(ferry_test::debug_of<redmine_client::Error>([&] {
+              run_issue_loop(redmine_at(server), {potential("S", "x"), potential("T", "x")}, false);
+            }),
+            "HttpErrorResponse(404)");
   EXPECT_EQ(list_targets(server).size(), 1u);
 }
 

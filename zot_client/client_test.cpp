@@ -232,12 +232,14 @@ TEST(ZotClient, ReadsTheTokenAnswer) {
     FakeServer server;
     server.enqueue("GET", "/token", Reply::json(200, std::string(c.body)));
     ZotClient client(server.base_url(), Anonymous{});
-    try {
-      EXPECT_EQ(client.fetch_challenge_token({server.url("/token"), std::nullopt, std::nullopt}),
-                c.token_or_error);
-    } catch (const Error& e) {
-      EXPECT_EQ("error: " + e.display(), c.token_or_error);
-    }
+    EXPECT_EQ(ferry_test::outcome_of<Error>(
+                  [&] {
+                    return client.fetch_challenge_token(
+                        {server.url("/token"), std::nullopt, std::nullopt});
+                  },
+                  std::identity{},
+                  [](const Error& e) { return "error: " + e.display(); }),
+              c.token_or_error);
     EXPECT_EQ(server.requests().at(0).target, "/token");
   }
 }

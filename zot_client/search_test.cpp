@@ -139,12 +139,9 @@ TEST(Search, TurnsTheReplyIntoDataOrAnError) {
     FakeServer server;
     server.enqueue("POST", "/v2/_zot/ext/search", c.reply);
     ZotClient client(server.base_url(), Anonymous{});
-    std::string outcome;
-    try {
-      outcome = std::to_string(fetch_image_page(client, "a", 100, 0).items.size()) + " images";
-    } catch (const Error& e) {
-      outcome = e.display();
-    }
+    const std::string outcome = ferry_test::outcome_of<Error>([&] {
+      return std::to_string(fetch_image_page(client, "a", 100, 0).items.size()) + " images";
+    });
     EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << outcome;
   }
 }

@@ -1,5 +1,6 @@
 #include "artifacthub_client/models/helm_package.hpp"
 #include "artifacthub_client/testdata/answers.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,8 @@ namespace {
 
 // The message of the error that reading `text` as `T` raises ("" when it reads).
 template <class T> std::string failure(const std::string& text) {
-  try {
-    from_text<T>(text);
-  } catch (const json::Error& e) {
-    return e.message();
-  }
-  return "";
+  return ferry_test::outcome_of<json::Error>(
+      [&] { from_text<T>(text); }, "", [](const json::Error& e) { return e.message(); });
 }
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -241,12 +238,9 @@ TEST(ArtifactHubPackage, EachReadingRuleWithItsText) {
 }
 
 TEST(ArtifactHubPackage, ErrorsCarryTheirPosition) {
-  try {
-    from_text<HelmPackage>("{\n  \"ts\": 2147483648}");
-    FAIL() << "read";
-  } catch (const json::Error& e) {
-    EXPECT_EQ(e.display(), "invalid value: integer `2147483648`, expected i32 at line 2 column 18");
-  }
+  FERRY_EXPECT_THROW_MSG(from_text<HelmPackage>("{\n  \"ts\": 2147483648}"),
+                         json::Error,
+                         "invalid value: integer `2147483648`, expected i32 at line 2 column 18");
 }
 
 // Reads `text` as `T` and gives the failure message.

@@ -235,14 +235,15 @@ TEST(Icinga2Exchange, TrustsTheConfiguredCaAndNothingElse) {
 
   const auto outcome = [&](const std::filesystem::path& ca) {
     auto client = client_for(server, ca);
-    try {
-      services(client);
-      return std::string("trusted");
-    } catch (const error::Error& e) {
-      const auto* http = e.get_if<error::HttpClientError>();
-      return http && http->value.kind() == platform::http::Error::Kind::Tls ? std::string("refused")
-                                                                            : e.debug();
-    }
+    return ferry_test::outcome_of<error::Error>(
+        [&] { services(client); },
+        "trusted",
+        [](const error::Error& e) {
+          const auto* http = e.get_if<error::HttpClientError>();
+          return http && http->value.kind() == platform::http::Error::Kind::Tls
+                     ? std::string("refused")
+                     : e.debug();
+        });
   };
   EXPECT_EQ(outcome(ferry_test::test_ca_file()), "trusted");
   EXPECT_EQ(outcome(test_first), "trusted");

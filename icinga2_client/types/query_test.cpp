@@ -2,6 +2,7 @@
 #include "icinga2_client/testdata/answers.hpp"
 #include "icinga2_client/types/query.hpp"
 #include "platform/json/json.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,12 @@ template <class T> T read(const std::string& text) {
   return json::read_text<T>(text, json_readers::k_read_options);
 }
 
+std::string path_and_message(const json::Error& e) {
+  return e.path_text() + ": " + e.message();
+}
+
 template <class T> std::string outcome(const std::string& text) {
-  try {
-    read<T>(text);
-  } catch (const json::Error& e) {
-    return e.path_text() + ": " + e.message();
-  }
-  return "ok";
+  return ferry_test::outcome_of<json::Error>([&] { read<T>(text); }, "ok", path_and_message);
 }
 
 // A services answer of one result whose members are `members` (a JSON object text's inside).

@@ -2,6 +2,7 @@
 #include "icinga2_client/testdata/answers.hpp"
 #include "icinga2_client/types/query.hpp"
 #include "platform/json/json.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,12 @@ template <class T> T read(const std::string& text) {
 }
 
 // "path: message" of the failure of reading `text` as `T` (without the position), or "ok".
+std::string path_and_message(const json::Error& e) {
+  return e.path_text() + ": " + e.message();
+}
+
 template <class T> std::string outcome(const std::string& text) {
-  try {
-    read<T>(text);
-  } catch (const json::Error& e) {
-    return e.path_text() + ": " + e.message();
-  }
-  return "ok";
+  return ferry_test::outcome_of<json::Error>([&] { read<T>(text); }, "ok", path_and_message);
 }
 
 // One result around an attribute object given as text, so that tests can repeat keys.
@@ -595,25 +595,26 @@ TEST(Icinga2ValueReaders, ReadTheirFormsAndRefuseTheRest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    std::string got;
-    try {
-      const auto p = read<Probe>(c.json);
+    // The form of the one member the case sets.
+    const auto member_form = [&](const Probe& p) {
       const std::string key = nlohmann::json::parse(c.json).begin().key();
       if (key == "at") {
-        got = debug::to_string(p.at);
-      } else if (key == "maybe_at") {
-        got = debug::to_string(p.maybe_at);
-      } else if (key == "zone") {
-        got = debug::to_string(p.zone);
-      } else if (key == "text") {
-        got = debug::to_string(p.text);
-      } else {
-        got = debug::to_string(p.seconds);
+        return debug::to_string(p.at);
       }
-    } catch (const json::Error& e) {
-      got = e.path_text() + ": " + e.message();
-    }
-    EXPECT_EQ(got, c.expected);
+      if (key == "maybe_at") {
+        return debug::to_string(p.maybe_at);
+      }
+      if (key == "zone") {
+        return debug::to_string(p.zone);
+      }
+      if (key == "text") {
+        return debug::to_string(p.text);
+      }
+      return debug::to_string(p.seconds);
+    };
+    EXPECT_EQ(ferry_test::outcome_of<json::Error>(
+                  [&] { return read<Probe>(c.json); }, member_form, path_and_message),
+              c.expected);
   }
 }
 

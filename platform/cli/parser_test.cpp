@@ -1,5 +1,6 @@
 #include "platform/cli/parser.hpp"
 #include "platform/cli/test_tree.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -82,12 +83,9 @@ TEST(Parser, AbsentArgumentsGiveDefaultsAndTakenValuesAreGone) {
   EXPECT_EQ(m.remove_one<bool>("verbose"), false);
   EXPECT_TRUE(m.remove_many<std::string>("tags").empty());
   EXPECT_EQ(m.remove_one<std::string>("name"), "box");
-  EXPECT_THROW(m.remove_required<std::string>("name"), Error);
-  try {
-    m.remove_required<std::string>("name");
-  } catch (const Error& e) {
-    EXPECT_EQ(e.display(), "the following required argument was not provided: name");
-  }
+  FERRY_EXPECT_THROW_MSG(m.remove_required<std::string>("name"),
+                         Error,
+                         "the following required argument was not provided: name");
   auto sub = m.remove_subcommand();
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->second.source("depth"), ValueSource::Default);
@@ -202,9 +200,8 @@ TEST(Parser, UsageErrorsNameTheOptionOrValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Exit exit = exited(c.args);
-    EXPECT_EQ(exit.status, 2);
+    EXPECT_TRUE(ferry_test::exits_with(exit, 2, c.message));
     EXPECT_EQ(exit.out, "");
-    EXPECT_EQ(first_line(exit.err), c.message);
   }
 }
 

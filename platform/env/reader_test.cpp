@@ -1,4 +1,5 @@
 #include "platform/env/reader.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,8 @@ const auto k_icinga2 = Schema<Icinga2Instance>::prefixed(
 // What a read gave: the debug form of the error, or the record rendered by the case.
 template <class R, class Render>
 std::string outcome(const Schema<R>& schema, const Environment& environment, Render render) {
-  try {
-    return render(schema.read(environment));
-  } catch (const Error& error) {
-    return error.debug();
-  }
+  return ferry_test::outcome_of<Error>(
+      [&] { return schema.read(environment); }, render, [](const Error& e) { return e.debug(); });
 }
 
 struct Case {

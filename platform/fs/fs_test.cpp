@@ -1,5 +1,6 @@
 #include "platform/fs/fs.hpp"
 #include "platform/log/log.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,12 +76,9 @@ TEST(WriteFileAtomically, FollowsASymbolicLinkToItsTarget) {
 TEST(WriteFileAtomically, ReportsAMissingFolderWithPathAndReason) {
   TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "missing" / "state.json";
-  try {
-    write_file_atomically(file, "x");
-    ADD_FAILURE() << "written";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.os_error(), ENOENT);
-    EXPECT_EQ(e.display(),
+  if (const auto e = ferry_test::caught<Error>([&] { write_file_atomically(file, "x"); })) {
+    EXPECT_EQ(e->os_error(), ENOENT);
+    EXPECT_EQ(e->display(),
               "failed to create a temporary file to write `" + file.string() +
                   "`: No such file or directory (os error 2)");
   }
@@ -212,15 +210,12 @@ TEST(FolderLock, IsExclusiveUntilReleasedAndTimesOutWithTheFileNamed) {
   const auto file = dir.path() / "state.json";
   std::optional<FolderLock> first = FolderLock::acquire(file, std::chrono::milliseconds(0));
   // Another run's lock on the same folder: a separate open file description conflicts.
-  try {
-    FolderLock::acquire(dir.path() / "other.json", std::chrono::milliseconds(120));
-    ADD_FAILURE() << "the second lock was granted";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.display(),
-              "timed out waiting for another run to release the folder of file `" +
-                  (dir.path() / "other.json").string() +
-                  "`: Resource temporarily unavailable (os error 11)");
-  }
+  FERRY_EXPECT_THROW_MSG(
+      FolderLock::acquire(dir.path() / "other.json", std::chrono::milliseconds(120)),
+      Error,
+      "timed out waiting for another run to release the folder of file `" +
+          (dir.path() / "other.json").string() +
+          "`: Resource temporarily unavailable (os error 11)");
   first.reset();
   EXPECT_NO_THROW(FolderLock::acquire(file, std::chrono::milliseconds(0)));
   // A folder the user may not write can still be locked.
@@ -240,25 +235,18 @@ TEST(FolderLock, IsExclusiveUntilReleasedAndTimesOutWithTheFileNamed) {
 TEST(ReadFile, NamesTheOperationAndThePath) {
   TempDir dir{"ferry-test-"};
   const auto missing = dir.path() / "outdated.json";
-  try {
-    read_file(missing);
-    ADD_FAILURE() << "read";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.display(),
+  if (const auto e = ferry_test::caught<Error>([&] { read_file(missing); })) {
+    EXPECT_EQ(e->display(),
               "failed to open file `" + missing.string() +
                   "`: No such file or directory (os error 2)");
-    EXPECT_EQ(e.debug(),
+    EXPECT_EQ(e->debug(),
               "FileError { operation: \"failed to open file\", path: \"" + missing.string() +
                   "\", code: 2, message: \"No such file or directory\" }");
   }
-  try {
-    read_file(dir.path());
-    ADD_FAILURE() << "read";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.display(),
-              "failed to read from file `" + dir.path().string() +
-                  "`: Is a directory (os error 21)");
-  }
+  FERRY_EXPECT_THROW_MSG(read_file(dir.path()),
+                         Error,
+                         "failed to read from file `" + dir.path().string() +
+                             "`: Is a directory (os error 21)");
 }
 
 TEST(ReadUtf8File, AcceptsOnlyValidUtf8) {
@@ -284,11 +272,8 @@ TEST(ReadUtf8File, AcceptsOnlyValidUtf8) {
     if (c.valid) {
       EXPECT_EQ(read_utf8_file(file), c.bytes);
     } else {
-      try {
-        read_utf8_file(file);
-        ADD_FAILURE() << "read";
-      } catch (const Error& e) {
-        EXPECT_EQ(e.display(),
+      if (const auto e = ferry_test::caught<Error>([&] { read_utf8_file(file); })) {
+        EXPECT_EQ(e->display(),
                   "failed to read from file `" + file.string() +
                       "`: stream did not contain valid UTF-8");
       }

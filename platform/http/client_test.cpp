@@ -21,17 +21,6 @@ using namespace std::chrono_literals;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-// Expects `f` to throw an http::Error and returns it.
-template <class F> Error expect_error(F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no error";
-  return Error(Error::Kind::Send, std::nullopt, "none");
-}
-
 // A port on 127.0.0.1 that nothing listens on.
 int closed_port() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -231,28 +220,34 @@ TEST(Client, RefusesUnsendableHeadersBeforeAnythingIsSent) {
     SCOPED_TRACE(debug::quote(h.name));
     Request request(Method::Get, server.url("/x"));
     request.headers.push_back(h);
-    const auto e = expect_error([&] { client.send(request); });
-    EXPECT_EQ(e.kind(), Error::Kind::InvalidHeader);
-    EXPECT_EQ(e.display().find(secret), std::string::npos) << e.display();
-    EXPECT_EQ(e.debug().find(secret), std::string::npos) << e.debug();
+    const auto e = ferry_test::caught<Error>([&] { client.send(request); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), Error::Kind::InvalidHeader);
+    EXPECT_EQ(e->display().find(secret), std::string::npos) << e->display();
+    EXPECT_EQ(e->debug().find(secret), std::string::npos) << e->debug();
   }
-  const auto value_error = expect_error([&] {
-    Request request(Method::Get, server.url("/x"));
-    request.header("X-Api-Key", "a\r\nb");
-    client.send(request);
-  });
-  EXPECT_EQ(value_error.display(),
-            "error building request for url (" + server.url("/x") +
-                "): invalid header value for `X-Api-Key`");
+  FERRY_EXPECT_THROW_MSG(
+      {
+        Request request(Method::Get, server.url("/x"));
+        request.header("X-Api-Key", "a\r\nb");
+        client.send(request);
+      },
+      Error,
+      "error building request for url (" + server.url("/x") +
+          "): invalid header value for `X-Api-Key`");
 
   // The same holds for what the client is built with.
-  EXPECT_EQ(expect_error([] {
+  EXPECT_EQ(ferry_test::caught<Error>([] {
               Client c(ClientOptions{{}, "agent\r\nX: y", {}, {}});
-            }).kind(),
+            })
+                .value()
+                .kind(),
             Error::Kind::InvalidHeader);
-  EXPECT_EQ(expect_error([] {
+  EXPECT_EQ(ferry_test::caught<Error>([] {
               Client c(ClientOptions{{}, {}, {{"Accept", "a\nb"}}, {}});
-            }).kind(),
+            })
+                .value()
+                .kind(),
             Error::Kind::InvalidHeader);
   EXPECT_TRUE(server.requests().empty());
 }
@@ -266,8 +261,9 @@ TEST(Client, RefusesUrlsThatAreNotPlainHttp) {
                           "127.0.0.1:80",
                           ""}) {
     SCOPED_TRACE(debug::quote(url));
-    EXPECT_EQ(expect_error([&] { client.send(Request(Method::Get, url)); }).kind(),
-              Error::Kind::Builder);
+    EXPECT_EQ(
+        ferry_test::caught<Error>([&] { client.send(Request(Method::Get, url)); }).value().kind(),
+        Error::Kind::Builder);
   }
 }
 
@@ -310,11 +306,12 @@ TEST(Client, TrustsOnlyTheFirstCertificateOfTheConfiguredCa) {
       EXPECT_EQ(response.status, 200);
       EXPECT_EQ(response.body, "secure");
     } else {
-      const auto e = expect_error([&] { client.send(Request(Method::Get, c.url)); });
-      EXPECT_EQ(e.kind(), Error::Kind::Tls) << e.display();
-      EXPECT_EQ(e.display().rfind("error sending request for url (" + c.url + "): TLS error: ", 0),
+      const auto e = ferry_test::caught<Error>([&] { client.send(Request(Method::Get, c.url)); });
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->kind(), Error::Kind::Tls) << e->display();
+      EXPECT_EQ(e->display().rfind("error sending request for url (" + c.url + "): TLS error: ", 0),
                 0u)
-          << e.display();
+          << e->display();
     }
   }
 }
@@ -444,24 +441,26 @@ TEST(Client, TimesOutAsConfigured) {
   server.enqueue("GET", "/slow", slow);
   Client client(ClientOptions{1s, std::nullopt, {}, std::nullopt});
   const auto url = server.url("/slow?q=1");
-  const auto e = expect_error([&] { client.send(Request(Method::Get, url)); });
-  EXPECT_EQ(e.kind(), Error::Kind::Timeout);
-  EXPECT_EQ(e.display(), "error sending request for url (" + url + "): operation timed out");
+  const auto e = ferry_test::caught<Error>([&] { client.send(Request(Method::Get, url)); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind(), Error::Kind::Timeout);
+  EXPECT_EQ(e->display(), "error sending request for url (" + url + "): operation timed out");
 }
 
 TEST(Client, ReportsARefusedConnection) {
   const std::string url =
       "http://bot:hunter2@127.0.0.1:" + std::to_string(closed_port()) + "/issues.json?";
   Client client;
-  const auto e = expect_error([&] { client.send(Request(Method::Get, url)); });
-  EXPECT_EQ(e.kind(), Error::Kind::Connect);
+  const auto e = ferry_test::caught<Error>([&] { client.send(Request(Method::Get, url)); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind(), Error::Kind::Connect);
   const std::string masked = "http://bot:***@127.0.0.1:" + url.substr(url.find('@') + 11);
-  EXPECT_EQ(e.display().rfind(
+  EXPECT_EQ(e->display().rfind(
                 "error sending request for url (" + masked + "): error trying to connect: ", 0),
             0u)
-      << e.display();
-  EXPECT_EQ(e.display().find("hunter2"), std::string::npos);
-  EXPECT_EQ(e.debug().find("hunter2"), std::string::npos);
+      << e->display();
+  EXPECT_EQ(e->display().find("hunter2"), std::string::npos);
+  EXPECT_EQ(e->debug().find("hunter2"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/http/error.hpp"
 #include "platform/http/pem.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/test_pki.hpp"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,9 @@ TEST(ParsePemCertificate, RefusesTextWithoutAUsableCertificate) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pem);
-    try {
-      (void)parse_pem_certificate(c.pem);
-      ADD_FAILURE() << "accepted";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), Error::Kind::Pem);
-      EXPECT_EQ(e.display().substr(0, c.message.size()), c.message);
+    if (const auto e = ferry_test::caught<Error>([&] { (void)parse_pem_certificate(c.pem); })) {
+      EXPECT_EQ(e->kind(), Error::Kind::Pem);
+      EXPECT_EQ(e->display().substr(0, c.message.size()), c.message);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/fs/fs.hpp"
 #include "platform/process/process.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -83,15 +84,12 @@ TEST(Run, GivesTheChildDevNullAndNoOtherDescriptors) {
 }
 
 TEST(Run, FailsClearlyForAProgramThatCannotBeStarted) {
-  try {
-    run("ferry-no-such-program", {});
-    ADD_FAILURE() << "started";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), Error::Kind::Io);
-    EXPECT_EQ(e.os_error(), ENOENT);
-    EXPECT_EQ(e.display(),
+  if (const auto e = ferry_test::caught<Error>([&] { run("ferry-no-such-program", {}); })) {
+    EXPECT_EQ(e->kind(), Error::Kind::Io);
+    EXPECT_EQ(e->os_error(), ENOENT);
+    EXPECT_EQ(e->display(),
               "failed to start `ferry-no-such-program`: No such file or directory (os error 2)");
-    EXPECT_EQ(e.debug(),
+    EXPECT_EQ(e->debug(),
               "Io { operation: \"start\", program: \"ferry-no-such-program\", "
               "code: 2, message: \"No such file or directory\" }");
   }
@@ -102,19 +100,13 @@ TEST(Run, FailsClearlyForAProgramThatCannotBeStarted) {
   fs::write_file_atomically(file, "#!/bin/sh\necho ran\n");
   Options options;
   options.environment.set["PATH"] = dir.path().string();
-  try {
-    run("tool", {}, options);
-    ADD_FAILURE() << "started";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.os_error(), EACCES);
+  if (const auto e = ferry_test::caught<Error>([&] { run("tool", {}, options); })) {
+    EXPECT_EQ(e->os_error(), EACCES);
   }
   Options nowhere;
   nowhere.working_directory = (dir.path() / "missing").string();
-  try {
-    run("true", {}, nowhere);
-    ADD_FAILURE() << "started";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.display(),
+  if (const auto e = ferry_test::caught<Error>([&] { run("true", {}, nowhere); })) {
+    EXPECT_EQ(e->display(),
               "failed to enter the working directory `" + *nowhere.working_directory +
                   "` for `true`: No such file or directory (os error 2)");
   }
@@ -159,12 +151,9 @@ TEST(Run, RefusesOutputBeyondTheCap) {
   Options options;
   options.max_output_bytes = 1000;
   EXPECT_EQ(sh("printf 12345", options).out, "12345");
-  try {
-    sh("yes | head -c 100000 >&2", options);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kind(), Error::Kind::OutputTooLarge);
-    EXPECT_EQ(e.display(), "output of `sh` exceeded the limit of 1000 bytes");
+  if (const auto e = ferry_test::caught<Error>([&] { sh("yes | head -c 100000 >&2", options); })) {
+    EXPECT_EQ(e->kind(), Error::Kind::OutputTooLarge);
+    EXPECT_EQ(e->display(), "output of `sh` exceeded the limit of 1000 bytes");
   }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/time/time.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,12 +80,9 @@ TEST(ParseRfc3339, RejectsMalformedTextsNamingThePart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      parse_rfc3339(c.text);
-      ADD_FAILURE() << "parsed";
-    } catch (const TimeError& e) {
-      EXPECT_EQ(e.kind(), TimeError::Kind::Parse);
-      EXPECT_EQ(e.display(), std::string("invalid RFC 3339 date-time: ").append(c.message));
+    if (const auto e = ferry_test::caught<TimeError>([&] { parse_rfc3339(c.text); })) {
+      EXPECT_EQ(e->kind(), TimeError::Kind::Parse);
+      EXPECT_EQ(e->display(), std::string("invalid RFC 3339 date-time: ").append(c.message));
     }
   }
 }
@@ -151,12 +149,8 @@ TEST(ParseDisplay, RejectsOtherForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      parse_display(c.text);
-      ADD_FAILURE() << "parsed";
-    } catch (const TimeError& e) {
-      EXPECT_EQ(e.display(), std::string("invalid date-time: ").append(c.message));
-    }
+    FERRY_EXPECT_THROW_MSG(
+        parse_display(c.text), TimeError, std::string("invalid date-time: ").append(c.message));
   }
 }
 
@@ -178,12 +172,8 @@ TEST(Epoch, ConvertsWholeAndFractionalSeconds) {
                      std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(bad);
-    try {
-      DateTime::from_unix_seconds_f(bad);
-      ADD_FAILURE() << "converted";
-    } catch (const TimeError& e) {
-      EXPECT_EQ(e.display(), "timestamp was not in range");
-    }
+    FERRY_EXPECT_THROW_MSG(
+        DateTime::from_unix_seconds_f(bad), TimeError, "timestamp was not in range");
   }
   EXPECT_THROW(DateTime::from_unix_seconds(253'402'300'800), TimeError);
 }
@@ -197,12 +187,9 @@ TEST(Offsets, ConvertKeepingTheInstantAndGuardTheYearRange) {
   EXPECT_EQ(tokyo.to_utc(), noon);
 
   const DateTime last = utc(9999, 12, 31, 23, 0, 0);
-  try {
-    last.to_offset(UtcOffset::from_hms(false, 1, 0, 0));
-    ADD_FAILURE() << "converted";
-  } catch (const TimeError& e) {
-    EXPECT_EQ(e.display(), "local datetime out of valid range");
-  }
+  FERRY_EXPECT_THROW_MSG(last.to_offset(UtcOffset::from_hms(false, 1, 0, 0)),
+                         TimeError,
+                         "local datetime out of valid range");
   EXPECT_THROW(UtcOffset::from_seconds(86400), TimeError);
   EXPECT_EQ(UtcOffset::from_hms(true, 5, 30, 0).display(), "-05:30");
 }

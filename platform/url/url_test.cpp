@@ -187,20 +187,18 @@ TEST(UrlParse, RefusesInvalidUrlsWithTheirMessages) {
 }
 
 TEST(UrlParse, ErrorsHaveVariantNamesAsDebugForm) {
-  try {
-    Url::parse("not a url");
-    FAIL() << "parsed";
-  } catch (const platform::Error& e) {
-    EXPECT_EQ(e.debug(), "RelativeUrlWithoutBase");
-    EXPECT_EQ(std::string(e.what()), "relative URL without a base");
-  }
-  try {
-    Url::parse("http://");
-    FAIL() << "parsed";
-  } catch (const ParseError& e) {
-    EXPECT_EQ(e.kind(), ParseError::Kind::EmptyHost);
-    EXPECT_EQ(e.debug(), "EmptyHost");
-  }
+  // Seen through the base: the debug form and what() of the variant.
+  const auto parse_relative = [] { Url::parse("not a url"); };
+  EXPECT_EQ(ferry_test::debug_of<platform::Error>(parse_relative), "RelativeUrlWithoutBase");
+  EXPECT_EQ(ferry_test::outcome_of<platform::Error>(
+                parse_relative,
+                "<no error>",
+                [](const platform::Error& e) { return std::string(e.what()); }),
+            "relative URL without a base");
+  const auto empty_host = ferry_test::caught<ParseError>([] { Url::parse("http://"); });
+  ASSERT_TRUE(empty_host);
+  EXPECT_EQ(empty_host->kind(), ParseError::Kind::EmptyHost);
+  EXPECT_EQ(empty_host->debug(), "EmptyHost");
   // Input past 4 GiB cannot be built in a test; its message is still the one users know.
   ParseError overflow(ParseError::Kind::Overflow);
   EXPECT_EQ(overflow.display(), "URLs more than 4 GB are not supported");
@@ -216,13 +214,10 @@ TEST(UrlParse, SchemeLessHostAndPortIsAnOpaqueUrlNothingResolvesAgainst) {
   EXPECT_EQ(url.host_kind(), HostKind::None);
   for (std::string_view reference : {"issues.json", "/issues/5", "?x", ""}) {
     SCOPED_TRACE(reference);
-    try {
-      url.join(reference);
-      FAIL() << "resolved";
-    } catch (const ParseError& e) {
-      EXPECT_EQ(e.display(), "relative URL with a cannot-be-a-base base");
-      EXPECT_EQ(e.debug(), "RelativeUrlWithCannotBeABaseBase");
-    }
+    const auto e = ferry_test::caught<ParseError>([&] { url.join(reference); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->display(), "relative URL with a cannot-be-a-base base");
+    EXPECT_EQ(e->debug(), "RelativeUrlWithCannotBeABaseBase");
   }
 }
 
@@ -289,13 +284,10 @@ TEST(UrlSetters, KeepTheUrlValid) {
   auto opaque = Url::parse("mailto:a@b.example");
   opaque.set_path("/ignored");
   EXPECT_EQ(opaque.href(), "mailto:a@b.example");
-  try {
-    opaque.set_host("x.example");
-    FAIL() << "set";
-  } catch (const ParseError& e) {
-    EXPECT_EQ(e.display(), "a cannot-be-a-base URL doesn't have a host to set");
-    EXPECT_EQ(e.debug(), "SetHostOnCannotBeABaseUrl");
-  }
+  const auto e = ferry_test::caught<ParseError>([&] { opaque.set_host("x.example"); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->display(), "a cannot-be-a-base URL doesn't have a host to set");
+  EXPECT_EQ(e->debug(), "SetHostOnCannotBeABaseUrl");
   EXPECT_THROW(url.set_host(""), ParseError);
   EXPECT_EQ(url.host(), "xn--bcher-kva.example") << "a refused host leaves the URL unchanged";
 }

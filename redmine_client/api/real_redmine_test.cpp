@@ -10,6 +10,7 @@
 #include "redmine_client/api/redmine.hpp"
 #include "redmine_client/api/trackers.hpp"
 #include "redmine_client/api/users.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/real_redmine/real_redmine.hpp"
 
 #include <fmt/format.h>
@@ -369,20 +370,15 @@ TEST(RealRedmineIssues, ErrorAnswersOfTheServer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.call();
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kind(), Error::Kind::HttpErrorResponse);
-      EXPECT_EQ(e.status(), c.status);
+    if (const auto e = ferry_test::caught<Error>([&] { c.call(); })) {
+      EXPECT_EQ(e->kind(), Error::Kind::HttpErrorResponse);
+      EXPECT_EQ(e->status(), c.status);
     }
   }
   const Redmine wrong_key(platform::http::Client(), redmine.redmine_url(), "not-the-key");
-  try {
-    wrong_key.json_response_body(my_account::GetMyAccount{});
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.status(), 401);
+  if (const auto e = ferry_test::caught<Error>(
+          [&] { wrong_key.json_response_body(my_account::GetMyAccount{}); })) {
+    EXPECT_EQ(e->status(), 401);
   }
 }
 

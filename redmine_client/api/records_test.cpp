@@ -4,6 +4,7 @@
 #include "redmine_client/api/my_account.hpp"
 #include "redmine_client/api/project_memberships.hpp"
 #include "redmine_client/api/projects.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -22,23 +23,18 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 // The message of reading `text` as T in the text form, or "ok".
+std::string message_of(const json::Error& e) {
+  return e.message();
+}
+
 template <class T> std::string text_outcome(std::string_view text) {
-  try {
-    json::read_text<T>(text);
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.message();
-  }
+  return ferry_test::outcome_of<json::Error>([&] { json::read_text<T>(text); }, "ok", message_of);
 }
 
 // The same in the JSON-value form.
 template <class T> std::string value_outcome(std::string_view text) {
-  try {
-    json::read_value<T>(json::parse(text));
-    return "ok";
-  } catch (const json::Error& e) {
-    return e.message();
-  }
+  return ferry_test::outcome_of<json::Error>(
+      [&] { json::read_value<T>(json::parse(text)); }, "ok", message_of);
 }
 
 const std::string k_ref = R"({"id":1,"name":"x"})";

@@ -1,4 +1,5 @@
 #include "src/content_select/report.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,10 @@ TEST(LocalTimeText, ShowsTheWallClockAtTheOffsetWithoutFraction) {
   EXPECT_EQ(cs::local_time_text(at, UtcOffset::from_hms(true, 13, 30, 0)), "2025-03-06 23:35:09");
   EXPECT_EQ(cs::local_time_text(parse_display("0099-01-01 00:00:00.0 +00:00:00"), UtcOffset{}),
             "0099-01-01 00:00:00");
-  try {
-    cs::local_time_text(parse_display("9999-12-31 23:00:00.0 +00:00:00"),
-                        UtcOffset::from_hms(false, 2, 0, 0));
-    FAIL() << "no error";
-  } catch (const platform::time::TimeError& error) {
-    EXPECT_EQ(error.display(), "local datetime out of valid range");
-  }
+  FERRY_EXPECT_THROW_MSG(cs::local_time_text(parse_display("9999-12-31 23:00:00.0 +00:00:00"),
+                                             UtcOffset::from_hms(false, 2, 0, 0)),
+                         platform::time::TimeError,
+                         "local datetime out of valid range");
 }
 
 TEST(IssueText, ListsEverySightingBetweenTheFrames) {

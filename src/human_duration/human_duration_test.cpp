@@ -1,4 +1,5 @@
 #include "src/human_duration/human_duration.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,14 +67,12 @@ TEST(HumanDuration, RejectedFormsNameTheProblem) {
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
-    try {
-      parse_human_duration(text);
-      ADD_FAILURE() << "accepted";
-    } catch (const HumanDurationError& error) {
-      EXPECT_EQ(error.kind(), HumanDurationError::Kind::Parse);
-      EXPECT_EQ(error.display(), message);
-      ASSERT_NE(error.cause(), nullptr);
-      EXPECT_THAT(error.debug(), StartsWith("Parse(SyntaxError { message: "));
+    if (const auto error =
+            ferry_test::caught<HumanDurationError>([&] { parse_human_duration(text); })) {
+      EXPECT_EQ(error->kind(), HumanDurationError::Kind::Parse);
+      EXPECT_EQ(error->display(), message);
+      ASSERT_NE(error->cause(), nullptr);
+      EXPECT_THAT(error->debug(), StartsWith("Parse(SyntaxError { message: "));
     }
   }
 }
@@ -82,13 +81,12 @@ TEST(HumanDuration, SumsBeyondTheUnsignedDurationAreOutOfRange) {
   for (const std::string text :
        {"18446744073709551616s", "600000000000y", "18446744073709551615s 1s"}) {
     SCOPED_TRACE(text);
-    try {
-      parse_human_duration(text);
-      ADD_FAILURE() << "accepted";
-    } catch (const HumanDurationError& error) {
-      EXPECT_EQ(error.kind(), HumanDurationError::Kind::OutOfRange);
-      EXPECT_EQ(error.display(), "duration out of range: longer than 18446744073709551615 seconds");
-      EXPECT_EQ(error.debug(),
+    if (const auto error =
+            ferry_test::caught<HumanDurationError>([&] { parse_human_duration(text); })) {
+      EXPECT_EQ(error->kind(), HumanDurationError::Kind::OutOfRange);
+      EXPECT_EQ(error->display(),
+                "duration out of range: longer than 18446744073709551615 seconds");
+      EXPECT_EQ(error->debug(),
                 "OutOfRange(RangeError(\"longer than 18446744073709551615 seconds\"))");
     }
   }

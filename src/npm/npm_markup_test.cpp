@@ -1,6 +1,7 @@
 #include "platform/fs/fs.hpp"
 #include "src/npm/audit_markup.hpp"
 #include "src/npm/outdated_markup.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -252,13 +253,10 @@ TEST(OutdatedMarkup, AVanishedWorkingDirectoryIsAnErrorAfterTheHeader) {
   std::filesystem::remove(gone);
   auto data = outdated::read_report(R"({"a":{"wanted":"1","latest":"2","type":"x"}})");
   std::string w;
-  try {
-    write_outdated_as_markup(w, MarkupFormat::Textile, data);
-    FAIL() << "no error";
-  } catch (const WorkingDirectoryError& e) {
-    EXPECT_EQ(e.display(),
-              "failed to determine the current directory: No such file or directory (os error 2)");
-  }
+  FERRY_EXPECT_THROW_MSG(
+      write_outdated_as_markup(w, MarkupFormat::Textile, data),
+      WorkingDirectoryError,
+      "failed to determine the current directory: No such file or directory (os error 2)");
   EXPECT_EQ(w, k_outdated_header);
 }
 

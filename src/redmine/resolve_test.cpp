@@ -4,6 +4,7 @@
 #include "src/redmine/lookup_error.hpp"
 #include "src/redmine/resolve.hpp"
 #include "src/redmine/testing.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -77,12 +78,10 @@ TEST(ResolveByName, FirstExactMatchWinsAndMissingNamesGiveTheFixedText) {
     const auto redmine = redmine_at(server);
     EXPECT_EQ(c.lookup(redmine, "Wanted"), 4u);
     for (const char* missing : {"wanted", "Wanted ", "Sonstiges"}) {
-      try {
-        c.lookup(redmine, missing);
-        ADD_FAILURE() << "found " << missing;
-      } catch (const LookupError& error) {
-        EXPECT_EQ(error.display(), c.not_found);
-        EXPECT_EQ(error.debug(), fmt::format("\"{}\"", c.not_found));
+      SCOPED_TRACE(missing);
+      if (const auto error = ferry_test::caught<LookupError>([&] { c.lookup(redmine, missing); })) {
+        EXPECT_EQ(error->display(), c.not_found);
+        EXPECT_EQ(error->debug(), fmt::format("\"{}\"", c.not_found));
       }
     }
   }
@@ -97,12 +96,9 @@ TEST(ResolveByName, CustomFieldLookupAsksForTheProjectsFieldsAndToleratesNone) {
                              R"("status":1,"created_on":"2024-01-01T00:00:00Z",)"
                              R"("updated_on":"2024-01-01T00:00:00Z"}})"));
   const auto redmine = redmine_at(server);
-  try {
-    resolve_redmine_custom_field_id(redmine, 7, "Kunde");
-    ADD_FAILURE() << "expected an error";
-  } catch (const LookupError& error) {
-    EXPECT_EQ(error.display(), "Custom field not found in list");
-  }
+  FERRY_EXPECT_THROW_MSG(resolve_redmine_custom_field_id(redmine, 7, "Kunde"),
+                         LookupError,
+                         "Custom field not found in list");
   EXPECT_EQ(server.requests().at(0).target, "/projects/7.json?include=issue_custom_fields");
 }
 
@@ -126,12 +122,9 @@ TEST(ResolveAccountAndProject, ReadTheirIdsAndClientErrorsPassUnchanged) {
   const ResolvedProject project = resolve_redmine_project_id(redmine, "web");
   EXPECT_EQ(project.id, 7u);
   EXPECT_EQ(project.name, "Web");
-  try {
-    resolve_redmine_project_id(redmine, "gone");
-    ADD_FAILURE() << "expected an error";
-  } catch (const redmine_client::Error& error) {
-    EXPECT_EQ(error.debug(), "HttpErrorResponse(404)");
-  }
+  EXPECT_EQ(ferry_test::debug_of<redmine_client::Error>(
+                [&] { resolve_redmine_project_id(redmine, "gone"); }),
+            "HttpErrorResponse(404)");
 }
 
 // Memberships: a user "Erika" (3), a user whose display name is "5" (8), the group "Ops" (20),
@@ -209,11 +202,9 @@ TEST(UserIdOnly, ReadsTheIdAndRefusesWhatIsNotOne) {
   };
   for (const auto& [text, message] : failures) {
     SCOPED_TRACE(text);
-    try {
-      platform::json::read_text<UserIdOnly>(text);
-      ADD_FAILURE() << "read";
-    } catch (const platform::json::Error& error) {
-      EXPECT_THAT(error.display(), HasSubstr(message));
+    if (const auto error = ferry_test::caught<platform::json::Error>(
+            [&] { platform::json::read_text<UserIdOnly>(text); })) {
+      EXPECT_THAT(error->display(), HasSubstr(message));
     }
   }
 }

@@ -2,6 +2,7 @@
 #include "src/redmine/lookup_error.hpp"
 #include "src/redmine/search.hpp"
 #include "src/redmine/testing.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,12 +98,9 @@ TEST(GetRedmineIssues, AMissingStatusEndsTheSearchBeforeTheList) {
                        R"({"id":2,"name":"Angebotsphase","is_closed":false},)"
                        R"({"id":3,"name":"Umsetzungsphase","is_closed":false}]})");
   });
-  try {
-    get_redmine_issues(redmine_at(server), 7, 2, "S");
-    ADD_FAILURE() << "expected an error";
-  } catch (const LookupError& error) {
-    EXPECT_EQ(error.display(), "issue status not found in list");
-  }
+  FERRY_EXPECT_THROW_MSG(get_redmine_issues(redmine_at(server), 7, 2, "S"),
+                         LookupError,
+                         "issue status not found in list");
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
