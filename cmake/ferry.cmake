@@ -12,6 +12,7 @@ endfunction()
 #                [REAL_ICINGA2])
 # A GoogleTest program; every test case becomes its own ctest entry. LABELS defaults to
 # "unit"; tests that need the built binary or a real server say "e2e" or "peer".
+# FERRY_TESTDATA names the `testdata/` folder beside the calling CMakeLists.txt.
 # REAL_REDMINE: each test requires the real Redmine fixture and holds its lock.
 # REAL_ICINGA2: each test requires the real Icinga2 fixture and holds its lock.
 function(ferry_add_test name)
@@ -28,6 +29,7 @@ function(ferry_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE FERRY_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   ferry_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
   if(fixtures)
@@ -44,6 +46,7 @@ function(ferry_add_test name)
 endfunction()
 
 # ferry_add_benchmark(<name> SOURCES <files> [DEPS <targets>])
+# FERRY_TESTDATA as for ferry_add_test.
 function(ferry_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT FERRY_BENCH)
@@ -51,5 +54,6 @@ function(ferry_add_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE FERRY_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
   ferry_warnings(${name})
 endfunction()

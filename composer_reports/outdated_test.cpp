@@ -21,7 +21,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string k_testdata = FERRY_COMPOSER_TESTDATA;
+const std::string k_testdata = FERRY_TESTDATA;
 
 // A `composer` first on the PATH of the child that runs `body`.
 struct FakeComposer : ferry_test::FakeTool {

@@ -19,7 +19,7 @@ using ::testing::StartsWith;
 class RealComposer : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::filesystem::copy_file(std::filesystem::path(FERRY_COMPOSER_PROJECT) / "composer.json",
+    std::filesystem::copy_file(std::filesystem::path(FERRY_TESTDATA) / "project" / "composer.json",
                                m_project.path() / "composer.json");
     m_process.working_directory = m_project.path().string();
     m_process.environment.set["COMPOSER_HOME"] = m_home.path().string();

@@ -23,7 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::string k_testdata = FERRY_DOTNET_TESTDATA;
+const std::string k_testdata = FERRY_TESTDATA;
 
 // A `dotnet` first on the PATH of the child that runs `body`, in which $report is the path
 // given after --output.

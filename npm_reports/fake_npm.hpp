@@ -12,9 +12,9 @@ struct FakeNpm : ferry_test::FakeTool {
       : FakeTool("npm",
                  "if [ \"$1\" = --version ]; then\n" + version_body + "\nexit 0\nfi\n" + body) {}
 
-  // Serves `fixture` of the test data folder (FERRY_NPM_TESTDATA) with exit code `code`.
+  // Serves `fixture` of the test data folder (FERRY_TESTDATA) with exit code `code`.
   static std::string serve(const std::string& fixture, int code = 0) {
-    return "cat '" + std::string(FERRY_NPM_TESTDATA) + "/" + fixture + "'\nexit " +
+    return "cat '" + std::string(FERRY_TESTDATA) + "/" + fixture + "'\nexit " +
            std::to_string(code);
   }
 };

@@ -18,7 +18,7 @@ using audit::NpmAuditDataV1;
 using audit::NpmAuditDataV2;
 using ::testing::HasSubstr;
 
-const std::string k_testdata = FERRY_NPM_TESTDATA;
+const std::string k_testdata = FERRY_TESTDATA;
 
 std::string fixture(const std::string& name) {
   return platform::fs::read_file(k_testdata + "/" + name);

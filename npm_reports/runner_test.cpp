@@ -65,7 +65,7 @@ TEST(AuditRun, LogsTheProbeAndAnUnsuccessfulEnd) {
 TEST(AuditRun, AnEndBySignalRequiresAnUpdate) {
   platform::log::CaptureForTest capture("warn");
   FakeNpm signalled("echo 8.19.4",
-                    "cat '" + std::string(FERRY_NPM_TESTDATA) +
+                    "cat '" + std::string(FERRY_TESTDATA) +
                         "/audit_v2.json'\necho oops >&2\nkill -TERM $$");
   auto [indication, data] = audit::audit(signalled.options());
   EXPECT_EQ(indication, IndicatedUpdateRequirement::UpdateRequired);
@@ -78,7 +78,7 @@ TEST(AuditRun, AnEndBySignalRequiresAnUpdate) {
 
 TEST(AuditRun, StandardErrorThatIsNotUtf8IsLoggedLossilyAndTheReportIsStillRead) {
   FakeNpm npm("echo 9.0.0",
-              "cat '" + std::string(FERRY_NPM_TESTDATA) +
+              "cat '" + std::string(FERRY_TESTDATA) +
                   "/audit_v2.json'\nprintf 'bad \\377 byte' >&2\nexit 1");
   platform::log::CaptureForTest capture("warn");
   auto [indication, data] = audit::audit(npm.options());

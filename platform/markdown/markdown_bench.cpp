@@ -15,7 +15,7 @@ std::string release_notes() {
                            "release-20.19.5.md",
                            "changelog-excerpt.md",
                            "release-index.md"}) {
-    std::ifstream in(std::string(FERRY_MARKDOWN_TESTDATA) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(FERRY_TESTDATA) + "/" + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     one += text.str();

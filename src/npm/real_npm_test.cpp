@@ -37,7 +37,7 @@ protected:
   void SetUp() override {
     m_dir = m_tmp.path() / "my-app";
     std::filesystem::create_directory(m_dir);
-    std::filesystem::copy_file(std::string(FERRY_NPM_PROJECT) + "/package.json",
+    std::filesystem::copy_file(std::string(FERRY_TESTDATA) + "/project/package.json",
                                m_dir / "package.json");
     platform::process::Options options;
     options.working_directory = m_dir.string();
