@@ -241,8 +241,9 @@ TEST(DeptrackUuid, ReadsFourFormsAndNamesTheFault) {
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(ferry_test::outcome_of<UuidError>([&] { return Uuid::parse(text).to_string(); }),
-              expected);
+    EXPECT_EQ(
+        ferry_test::outcome_of<UuidError>([&text = text] { return Uuid::parse(text).to_string(); }),
+        expected);
   }
 }
 

@@ -67,8 +67,8 @@ TEST(HumanDuration, RejectedFormsNameTheProblem) {
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
-    if (const auto error =
-            ferry_test::caught<HumanDurationError>([&] { parse_human_duration(text); })) {
+    if (const auto error = ferry_test::caught<HumanDurationError>(
+            [&text = text] { parse_human_duration(text); })) {
       EXPECT_EQ(error->kind(), HumanDurationError::Kind::Parse);
       EXPECT_EQ(error->display(), message);
       ASSERT_NE(error->cause(), nullptr);

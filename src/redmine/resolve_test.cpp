@@ -203,7 +203,7 @@ TEST(UserIdOnly, ReadsTheIdAndRefusesWhatIsNotOne) {
   for (const auto& [text, message] : failures) {
     SCOPED_TRACE(text);
     if (const auto error = ferry_test::caught<platform::json::Error>(
-            [&] { platform::json::read_text<UserIdOnly>(text); })) {
+            [&text = text] { platform::json::read_text<UserIdOnly>(text); })) {
       EXPECT_THAT(error->display(), HasSubstr(message));
     }
   }
