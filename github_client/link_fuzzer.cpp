@@ -6,7 +6,6 @@
 
 // Parses the input as one Link header value; every link it yields must be askable for its
 // relations.
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (const auto links = github_client::parse_link_header(text)) {

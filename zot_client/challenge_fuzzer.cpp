@@ -9,7 +9,6 @@
 
 // The parsers of outside input: challenge parameters, whole WWW-Authenticate values,
 // repository names, and the reply envelope of both operations.
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)zot_client::client::parse_auth_params(text);

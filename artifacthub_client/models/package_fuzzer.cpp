@@ -7,7 +7,6 @@
 
 // The package answer reader and the error-body reader on the same input; what reads must also
 // give its debug form.
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {

@@ -30,7 +30,6 @@ template <class Entity> void read_entity(std::string_view text) {
 } // namespace
 
 // Every answer reader and error-body reader of the client on the same input.
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   read_list<deptrack_client::models::ListProjectsResponseItem>(text);

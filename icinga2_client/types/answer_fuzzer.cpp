@@ -22,7 +22,6 @@ template <class T> void read_answer(std::string_view text) {
 } // namespace
 
 // The hosts and the services answer readers on the same input.
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   read_answer<icinga2_client::types::query::HostsAnswer>(text);

@@ -6,7 +6,6 @@
 
 // Parses the input alone and as a reference against a fixed base; a parsed URL must read back
 // to itself.
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   static const auto base = platform::url::Url::parse("https://user:pw@example.com/a/b?q#f");

@@ -6,7 +6,6 @@
 
 // Both parsers on the input; a parsed version must read back from its display form as an equal
 // version, and a strict version must also read as a tag.
-// NOLINTNEXTLINE(readability-identifier-naming): the name libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace version = platform::version;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
