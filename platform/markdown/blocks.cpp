@@ -8,6 +8,7 @@
 #include "platform/markdown/inlines.hpp"
 #include "platform/markdown/text.hpp"
 
+#include <cstring>
 #include <deque>
 #include <memory>
 
@@ -37,6 +38,7 @@ constexpr std::size_t k_tab_stop = 4;
 class BlockParser {
 public:
   explicit BlockParser(std::string_view input) : m_input(input) {
+    m_next_cr = find(0, '\r');
     m_root = make(BlockKind::Document);
     m_tip = m_root;
   }
@@ -44,10 +46,7 @@ public:
   Document run() {
     std::size_t pos = 0;
     while (pos < m_input.size()) {
-      std::size_t end = pos;
-      while (end < m_input.size() && !is_line_end(m_input[end])) {
-        ++end;
-      }
+      const std::size_t end = line_end(pos);
       std::size_t next = end;
       if (next < m_input.size()) {
         next += (m_input[next] == '\r' && next + 1 < m_input.size() && m_input[next + 1] == '\n')
@@ -71,6 +70,21 @@ public:
   }
 
 private:
+  // The index of the first CR or LF from `pos` on, or the input's size. The next CR is looked
+  // for once past the last one, as most texts have none.
+  std::size_t line_end(std::size_t pos) {
+    if (m_next_cr < pos) {
+      m_next_cr = find(pos, '\r');
+    }
+    return std::min(find(pos, '\n'), m_next_cr);
+  }
+
+  std::size_t find(std::size_t pos, char c) const {
+    const void* at = std::memchr(m_input.data() + pos, c, m_input.size() - pos);
+    return at == nullptr ? m_input.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - m_input.data());
+  }
+
   Block* make(BlockKind kind) {
     if (m_chunk_used == k_chunk_size) {
       m_chunks.push_back(std::make_unique<Block[]>(k_chunk_size));
@@ -648,6 +662,7 @@ private:
   }
 
   std::string_view m_input;
+  std::size_t m_next_cr = 0;
   // Blocks in chunks that never move, as blocks point to each other.
   static constexpr std::size_t k_chunk_size = 256;
   std::vector<std::unique_ptr<Block[]>> m_chunks;
@@ -673,7 +688,8 @@ private:
 } // namespace
 
 Document parse_document(std::string_view markdown) {
-  const std::string input = detail::sanitize(markdown);
+  std::string storage;
+  const std::string_view input = detail::sanitize(markdown, storage);
   return BlockParser(input).run();
 }
 

@@ -63,23 +63,18 @@ struct Bracket {
   bool bracket_after = false; // another bracket opened inside: no shortcut label
 };
 
-bool is_special(char c) {
-  switch (c) {
-  case '\n':
-  case '\r':
-  case '\\':
-  case '&':
-  case '`':
-  case '*':
-  case '_':
-  case '[':
-  case ']':
-  case '!':
-  case '<':
-    return true;
-  default:
-    return false;
+// The bytes that may start something other than plain text, by table: plain runs are most of the
+// input.
+constexpr std::array<bool, 256> k_special = [] {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view("\n\r\\&`*_[]!<")) {
+    table[static_cast<unsigned char>(c)] = true;
   }
+  return table;
+}();
+
+bool is_special(char c) {
+  return k_special[static_cast<unsigned char>(c)];
 }
 
 bool is_wrapper(Kind kind) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::markdown::detail {
 
@@ -78,36 +80,72 @@ std::size_t match_tag_name(std::string_view s, std::size_t pos) {
 
 } // namespace
 
-std::string sanitize(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    // Plain ASCII runs, the common case, are copied whole.
-    std::size_t run = pos;
-    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80 && text[run] != '\0') {
-      ++run;
+namespace {
+
+// The length of the run of ASCII bytes other than NUL from `pos` on, eight bytes at a time.
+std::size_t plain_ascii_run(std::string_view text, std::size_t pos) {
+  constexpr std::uint64_t k_ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t k_highs = 0x8080808080808080ULL;
+  const std::size_t start = pos;
+  while (pos + 8 <= text.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + pos, 8);
+    // A high bit set, or a zero byte.
+    if (((word | ((word - k_ones) & ~word)) & k_highs) != 0) {
+      break;
     }
-    if (run > pos) {
-      out.append(text.substr(pos, run - pos));
-      pos = run;
+    pos += 8;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80 && text[pos] != '\0') {
+    ++pos;
+  }
+  return pos - start;
+}
+
+} // namespace
+
+std::string_view sanitize(std::string_view text, std::string& storage) {
+  std::size_t pos = 0;
+  // Valid text, the common case, is used as it stands.
+  while (pos < text.size()) {
+    pos += plain_ascii_run(text, pos);
+    if (pos == text.size() || text[pos] == '\0') {
+      break;
+    }
+    const std::size_t len = utf8_sequence_length(text, pos);
+    if (len == 0) {
+      break;
+    }
+    pos += len;
+  }
+  if (pos == text.size()) {
+    return text;
+  }
+  storage.clear();
+  storage.reserve(text.size() + 16);
+  storage.append(text.substr(0, pos));
+  while (pos < text.size()) {
+    const std::size_t run = plain_ascii_run(text, pos);
+    if (run > 0) {
+      storage.append(text.substr(pos, run));
+      pos += run;
       continue;
     }
     if (text[pos] == '\0') {
-      out.append(k_replacement);
+      storage.append(k_replacement);
       ++pos;
       continue;
     }
     const std::size_t len = utf8_sequence_length(text, pos);
     if (len == 0) {
-      out.append(k_replacement);
+      storage.append(k_replacement);
       ++pos;
       continue;
     }
-    out.append(text.substr(pos, len));
+    storage.append(text.substr(pos, len));
     pos += len;
   }
-  return out;
+  return storage;
 }
 
 char32_t code_point_at(std::string_view s, std::size_t pos) {

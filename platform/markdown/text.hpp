@@ -15,8 +15,9 @@ inline bool is_line_end(char c) {
   return c == '\n' || c == '\r';
 }
 
-// The input with NUL bytes and invalid UTF-8 sequences replaced by U+FFFD.
-std::string sanitize(std::string_view text);
+// The input with NUL bytes and invalid UTF-8 sequences replaced by U+FFFD: `text` itself when
+// it has none, else a copy in `storage`.
+std::string_view sanitize(std::string_view text, std::string& storage);
 
 // The code point starting at `pos` (valid UTF-8 assumed); end of text reads as a line end.
 char32_t code_point_at(std::string_view s, std::size_t pos);
