@@ -94,11 +94,11 @@ void convert(const Block& b, Context& context, Document& doc, Document::Index pa
     append_lines(doc, node, context.lines, b.lines);
     break;
   case BlockKind::Definition:
-    doc.set_url(node, b.url, b.title);
-    doc.set_reference(node, normalize_identifier(b.label), unescape(b.label), ReferenceKind::Full);
+    doc.set_url(node, b.definition->url, b.definition->title);
+    doc.set_reference(node, b.identifier, unescape(b.definition->label), ReferenceKind::Full);
     break;
   }
-  for (const Block* child : b.children) {
+  for (const Block* child = b.first_child; child != nullptr; child = child->next) {
     convert(*child, context, doc, node);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/markdown/ast.hpp"
+#include "platform/markdown/block_syntax.hpp"
 #include "platform/markdown/document.hpp"
 #include "platform/markdown/inlines.hpp"
 
@@ -46,7 +47,12 @@ struct LineRange {
 struct Block {
   BlockKind kind = BlockKind::Document;
   Block* parent = nullptr;
-  std::vector<Block*> children;
+  // The children, linked: blocks are only ever added or removed at the end of their parent, or
+  // put before its last child.
+  Block* first_child = nullptr;
+  Block* last_child = nullptr;
+  Block* prev = nullptr;
+  Block* next = nullptr;
   std::size_t depth = 0;
   bool open = true;
   // A blank line followed the last child; the next child makes an item or list spread.
@@ -62,7 +68,7 @@ struct Block {
   char fence_char = 0;
   std::size_t fence_length = 0;
   std::size_t fence_offset = 0;
-  std::string info;
+  std::string_view info; // a view of the input
 
   int html_kind = 0;
   int level = 0;
@@ -72,10 +78,48 @@ struct Block {
   std::string_view text;
   std::string joined;
 
-  std::string label; // definition: the label as written
-  std::string url;
-  std::optional<std::string> title;
+  // Definition: its label as written, destination and title (kept by the parser), and the
+  // normalised label.
+  const DefinitionSyntax* definition = nullptr;
+  std::string_view identifier;
 };
+
+inline void append_child(Block* parent, Block* child) {
+  child->parent = parent;
+  child->prev = parent->last_child;
+  child->next = nullptr;
+  if (parent->last_child != nullptr) {
+    parent->last_child->next = child;
+  } else {
+    parent->first_child = child;
+  }
+  parent->last_child = child;
+}
+
+inline void remove_last_child(Block* parent) {
+  Block* last = parent->last_child;
+  parent->last_child = last->prev;
+  if (last->prev != nullptr) {
+    last->prev->next = nullptr;
+  } else {
+    parent->first_child = nullptr;
+  }
+  last->prev = nullptr;
+}
+
+// Puts `child` just before the last child of `parent`.
+inline void insert_before_last(Block* parent, Block* child) {
+  Block* last = parent->last_child;
+  child->parent = parent;
+  child->next = last;
+  child->prev = last->prev;
+  if (last->prev != nullptr) {
+    last->prev->next = child;
+  } else {
+    parent->first_child = child;
+  }
+  last->prev = child;
+}
 
 // Leaves hold lines or text; the others hold blocks.
 inline bool is_leaf(BlockKind kind) {

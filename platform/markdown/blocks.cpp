@@ -174,7 +174,7 @@ private:
     Block* child = make(kind);
     child->parent = parent;
     child->depth = parent->depth + 1;
-    parent->children.push_back(child);
+    detail::append_child(parent, child);
     m_tip = child;
     m_last_matched = child; // nothing below the new block is left to close
     return child;
@@ -265,7 +265,7 @@ private:
     code->fence_char = c;
     code->fence_length = i - fn;
     code->fence_offset = m_first_nonspace - m_offset;
-    code->info = std::string(trim(m_line.substr(i)));
+    code->info = trim(m_line.substr(i));
     advance_offset(m_line.size() - m_offset, false);
   }
 
@@ -334,8 +334,8 @@ private:
     Block* container = m_root;
     bool all_matched = true;
 
-    while (!container->children.empty() && container->children.back()->open) {
-      Block* child = container->children.back();
+    while (container->last_child != nullptr && container->last_child->open) {
+      Block* child = container->last_child;
       find_first_nonspace();
       bool matched = true;
       switch (child->kind) {
@@ -352,7 +352,7 @@ private:
       case BlockKind::Item:
         // A blank line ends an item that is still empty, however far it is indented.
         {
-          const bool ends_empty_item = m_blank && child->children.empty();
+          const bool ends_empty_item = m_blank && child->first_child == nullptr;
           const std::size_t needed = child->marker_offset + child->padding;
           if (!ends_empty_item && m_indent >= needed) {
             advance_offset(needed, true);
@@ -456,7 +456,7 @@ private:
         // Only definitions: the paragraph is gone and the line may start something else.
         Block* parent = container->parent;
         container->open = false;
-        parent->children.pop_back();
+        detail::remove_last_child(parent);
         container = parent;
         m_tip = parent;
         m_last_matched = parent;
@@ -585,13 +585,15 @@ private:
     }
     if (!found.empty()) {
       Block* parent = para->parent;
-      auto at = parent->children.end() - 1; // the paragraph is the open, last child
       for (Block* def : found) {
         def->parent = parent;
         def->depth = para->depth;
         def->open = false;
       }
-      parent->children.insert(at, found.begin(), found.end());
+      // The paragraph is the open, last child.
+      for (Block* def : found) {
+        detail::insert_before_last(parent, def);
+      }
     }
     // The lines after the definitions; a single line needs no copy.
     std::size_t first = 0;
@@ -625,10 +627,10 @@ private:
       return 0;
     }
     Block* def = make(BlockKind::Definition);
-    def->label = std::move(syntax->label);
-    def->url = std::move(syntax->url);
-    def->title = std::move(syntax->title);
-    m_definitions.insert(detail::normalize_identifier(def->label));
+    def->definition = &m_definition_syntax.emplace_back(std::move(*syntax));
+    // The set's strings stay where they are as it grows.
+    def->identifier =
+        *m_definitions.insert(detail::normalize_identifier(def->definition->label)).first;
     found.push_back(def);
     return syntax->end;
   }
@@ -642,7 +644,7 @@ private:
     case BlockKind::Paragraph:
       extract_definitions(b);
       if (b->text.empty() && b->parent != nullptr) {
-        b->parent->children.pop_back();
+        detail::remove_last_child(b->parent);
       }
       break;
     case BlockKind::IndentedCode:
@@ -669,6 +671,7 @@ private:
   std::size_t m_chunk_used = k_chunk_size;
   std::vector<Line> m_lines;
   std::deque<std::string> m_kept_lines;
+  std::deque<detail::DefinitionSyntax> m_definition_syntax;
   Block* m_root = nullptr;
   Block* m_tip = nullptr;
   Block* m_last_matched = nullptr;
