@@ -303,8 +303,8 @@ std::string markdown_to_textile(std::string_view markdown) {
                   "Markdown AST before conversion to textile:\n{}",
                   platform::debug::to_pretty_string(doc.to_node()));
   std::string out;
-  // Textile is about as long as its Markdown, plus a CR for every line end.
-  out.reserve(markdown.size() + markdown.size() / 8);
+  // Textile is a little longer than its Markdown: a CR for every line end, URLs repeated.
+  out.reserve(markdown.size() + markdown.size() / 4);
   render(out, DocumentTree(doc), md::Document::k_root);
   return out;
 }
