@@ -1,8 +1,5 @@
 #include "platform/markdown/document.hpp"
 
-#include <limits>
-#include <stdexcept>
-
 namespace platform::markdown {
 
 Document::Document() {
@@ -68,47 +65,6 @@ std::optional<std::string_view> Document::label(Index node) const {
     return std::nullopt;
   }
   return text(e->label);
-}
-
-Document::Index Document::add(Kind kind, Index parent) {
-  if (m_items.size() >= k_none) {
-    throw std::length_error("Markdown document has too many nodes");
-  }
-  const auto index = static_cast<Index>(m_items.size());
-  Item& added = m_items.emplace_back();
-  added.kind = kind;
-  Item& p = item(parent);
-  if (p.last_child == k_none) {
-    p.first_child = index;
-  } else {
-    item(p.last_child).next = index;
-  }
-  p.last_child = index;
-  return index;
-}
-
-Document::Span Document::store(std::string_view s) {
-  if (s.size() > std::numeric_limits<std::uint32_t>::max() - m_text.size()) {
-    throw std::length_error("Markdown document text passes 4 GB");
-  }
-  const Span span{static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(s.size())};
-  m_text.append(s);
-  return span;
-}
-
-void Document::append_value(Index node, std::string_view s) {
-  Span& value = item(node).value;
-  if (value.size == 0) {
-    value = store(s);
-    return;
-  }
-  if (value.offset + value.size != m_text.size()) {
-    // Something was stored after the value: move it to the end, where it can grow.
-    const std::string moved(text(value));
-    value = store(moved);
-  }
-  store(s);
-  value.size += static_cast<std::uint32_t>(s.size());
 }
 
 void Document::set_depth(Index node, int depth) {

@@ -281,8 +281,13 @@ std::string unescape(std::string_view s) {
         pos += len;
       }
     } else {
-      out.push_back(c);
-      ++pos;
+      // Up to the next backslash or ampersand, whole.
+      std::size_t end = pos + 1;
+      while (end < s.size() && s[end] != '\\' && s[end] != '&') {
+        ++end;
+      }
+      out.append(s.substr(pos, end - pos));
+      pos = end;
     }
   }
   return out;
