@@ -130,6 +130,9 @@ bool html_block_ends(int kind, std::string_view line) {
 }
 
 bool is_thematic_break(std::string_view s, std::size_t pos) {
+  if (pos >= s.size()) {
+    return false;
+  }
   const char c = s[pos];
   if (c != '*' && c != '-' && c != '_') {
     return false;
@@ -146,6 +149,9 @@ bool is_thematic_break(std::string_view s, std::size_t pos) {
 }
 
 int setext_level(std::string_view s, std::size_t pos) {
+  if (pos >= s.size()) {
+    return 0;
+  }
   const char c = s[pos];
   if (c != '=' && c != '-') {
     return 0;
