@@ -4,10 +4,12 @@
 
 #include <string>
 
+namespace ferry_test {
+
 // Test double: an `npm` first on the PATH that the runners hand their child. It answers
 // "--version" with `version_body` and anything else with `body` (shell commands: print a
 // fixture, exit with a code, kill itself).
-struct FakeNpm : ferry_test::FakeTool {
+struct FakeNpm : FakeTool {
   FakeNpm(const std::string& version_body, const std::string& body)
       : FakeTool("npm",
                  "if [ \"$1\" = --version ]; then\n" + version_body + "\nexit 0\nfi\n" + body) {}
@@ -18,3 +20,5 @@ struct FakeNpm : ferry_test::FakeTool {
            std::to_string(code);
   }
 };
+
+} // namespace ferry_test

@@ -15,6 +15,7 @@ namespace npm_reports {
 namespace {
 
 using audit::IndicatedUpdateRequirement;
+using ferry_test::FakeNpm;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;

@@ -8,10 +8,10 @@
 namespace ferrycat::options {
 namespace {
 
-using test::exited;
-using test::first_line;
-using test::parsed;
-using test::with_target;
+using ferry_test::command_line::exited;
+using ferry_test::command_line::first_line;
+using ferry_test::command_line::parsed;
+using ferry_test::command_line::with_target;
 using ::testing::HasSubstr;
 
 constexpr std::string_view k_root_help =

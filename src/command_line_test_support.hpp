@@ -9,7 +9,7 @@
 #include <vector>
 
 // Helpers of the command-line tests: run the real tree in-process.
-namespace ferrycat::options::test {
+namespace ferry_test::command_line {
 
 // The three required Redmine options followed by `rest`.
 inline std::vector<std::string> with_target(std::vector<std::string> rest) {
@@ -18,17 +18,17 @@ inline std::vector<std::string> with_target(std::vector<std::string> rest) {
   return args;
 }
 
-inline Options parsed(const std::vector<std::string>& args) {
-  ParsedCommandLine result = parse_command_line(args);
+inline ferrycat::Options parsed(const std::vector<std::string>& args) {
+  ferrycat::ParsedCommandLine result = ferrycat::parse_command_line(args);
   if (const auto* exit = std::get_if<platform::cli::Exit>(&result)) {
     ADD_FAILURE() << "exit " << exit->status << ":\n" << exit->err << exit->out;
-    return Options{};
+    return ferrycat::Options{};
   }
-  return std::get<Options>(std::move(result));
+  return std::get<ferrycat::Options>(std::move(result));
 }
 
 inline platform::cli::Exit exited(const std::vector<std::string>& args) {
-  ParsedCommandLine result = parse_command_line(args);
+  ferrycat::ParsedCommandLine result = ferrycat::parse_command_line(args);
   if (const auto* exit = std::get_if<platform::cli::Exit>(&result)) {
     return *exit;
   }
@@ -40,4 +40,4 @@ inline std::string first_line(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-} // namespace ferrycat::options::test
+} // namespace ferry_test::command_line

@@ -14,7 +14,7 @@
 namespace ferrycat {
 namespace {
 
-using namespace redmine::testing;
+using namespace ferry_test::redmine;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -7,9 +7,9 @@
 namespace ferrycat::options {
 namespace {
 
-using test::exited;
-using test::parsed;
-using test::with_target;
+using ferry_test::command_line::exited;
+using ferry_test::command_line::parsed;
+using ferry_test::command_line::with_target;
 
 TEST(RedmineOptions, OnlyTheRequiredOptionsLeaveEverythingElseEmpty) {
   const Options options = parsed(with_target({"npm-audit"}));

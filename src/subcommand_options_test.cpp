@@ -8,9 +8,9 @@
 namespace ferrycat::options {
 namespace {
 
-using test::exited;
-using test::parsed;
-using test::with_target;
+using ferry_test::command_line::exited;
+using ferry_test::command_line::parsed;
+using ferry_test::command_line::with_target;
 using ::testing::StartsWith;
 
 template <class T> T tool_of(const std::vector<std::string>& rest) {

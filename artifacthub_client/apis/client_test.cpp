@@ -76,7 +76,7 @@ TEST(ArtifactHubSettings, DefaultsBoundEveryExchangeAndMaskCredentials) {
 
 TEST(ArtifactHubClient, RequestsTheEncodedPathWithOnlyTheUserAgent) {
   FakeServer server;
-  const auto answer = Reply::json(200, testdata::minimal_package(k_version));
+  const auto answer = Reply::json(200, ferry_test::artifacthub::minimal_package(k_version));
   server.enqueue("GET", "/api/v1/packages/helm/my+repo/a%2Fb", answer);
   server.enqueue("GET", "/api/v1/packages/helm/%C3%A9/x%7Ey", answer);
   const auto c = config_for(server);
@@ -99,7 +99,7 @@ TEST(ArtifactHubClient, ReadsBodiesByTheirMediaTypeAndCharset) {
   FakeServer server;
   const auto c = config_for(server);
   const std::string path = "/api/v1/packages/helm/bitnami/nginx";
-  const std::string latin1 = testdata::minimal_package(
+  const std::string latin1 = ferry_test::artifacthub::minimal_package(
       R"([{"version":"1","app_version":"caf)"
       "\xE9"
       R"(","ts":0,"prerelease":false,"contains_security_updates":false}])");
@@ -107,17 +107,18 @@ TEST(ArtifactHubClient, ReadsBodiesByTheirMediaTypeAndCharset) {
       "GET", path, Reply{200, {{"Content-Type", "application/json; charset=ISO-8859-1"}}, latin1});
   EXPECT_EQ(get_helm_package_details(c, "bitnami", "nginx").available_versions.at(0).app_version,
             "caf\xC3\xA9");
-  server.enqueue(
-      "GET",
-      path,
-      Reply{200, {{"Content-Type", "application/problem+json"}}, testdata::minimal_package()});
+  server.enqueue("GET",
+                 path,
+                 Reply{200,
+                       {{"Content-Type", "application/problem+json"}},
+                       ferry_test::artifacthub::minimal_package()});
   EXPECT_TRUE(get_helm_package_details(c, "bitnami", "nginx").available_versions.empty());
 
   struct Case {
     Reply reply;
     std::string display;
   };
-  const std::string any = testdata::minimal_package();
+  const std::string any = ferry_test::artifacthub::minimal_package();
   const Case cases[] = {
       // Without a body: the fake server would label a body as text/plain.
       {Reply{200, {}, ""},
@@ -216,7 +217,7 @@ TEST(ArtifactHubClient, FailedExchangesAreHttpClientErrors) {
   platform::http::ClientOptions options;
   options.timeout = std::chrono::milliseconds(200);
   slow.client = std::make_shared<platform::http::Client>(options);
-  Reply late = Reply::json(200, testdata::minimal_package());
+  Reply late = Reply::json(200, ferry_test::artifacthub::minimal_package());
   late.delay = std::chrono::milliseconds(3000);
   server.enqueue("GET", "/api/v1/packages/helm/bitnami/nginx", late);
   error = call_error(slow);

@@ -66,7 +66,7 @@ constexpr const char* k_version =
     R"({"app_version":"1.25","contains_security_updates":false,"prerelease":false,"ts":5,"version":"1.0.0"})";
 
 TEST(ArtifactHubPackage, ReadsARealShapedAnswerCompletely) {
-  const auto p = from_text<HelmPackage>(testdata::full_package(
+  const auto p = from_text<HelmPackage>(ferry_test::artifacthub::full_package(
       R"([{"version":"15.4.4","app_version":"1.25.3","ts":1699999999,"prerelease":false,
            "contains_security_updates":true,"created_at":1699999999},
           {"version":"15.4.3","ts":1699000000,"prerelease":true,"contains_security_updates":false}])"));

@@ -5,7 +5,7 @@
 
 // Package-details answers shaped as the service sends them, for the tests of the client and of
 // the Helm source.
-namespace artifacthub_client::testdata {
+namespace ferry_test::artifacthub {
 
 // The eleven required keys and a valid repository, around `available_versions` (a JSON array).
 inline std::string minimal_package(std::string_view available_versions = "[]") {
@@ -105,4 +105,4 @@ inline std::string full_package(std::string_view available_versions) {
 )";
 }
 
-} // namespace artifacthub_client::testdata
+} // namespace ferry_test::artifacthub

@@ -341,13 +341,14 @@ TEST(DeptrackCalls, ReportTransportAndRequestFaultsAsHttpClientErrors) {
 
 TEST(DeptrackCalls, ReadRealisticAnswersCompletely) {
   FakeServer server;
-  server.enqueue("GET", "/v1/project", Reply::json(200, std::string(testdata::k_project_list)));
+  server.enqueue(
+      "GET", "/v1/project", Reply::json(200, std::string(ferry_test::deptrack::k_project_list)));
   server.enqueue("GET",
                  std::string("/v1/component/project/") + std::string(k_uuid),
-                 Reply::json(200, std::string(testdata::k_component_page)));
+                 Reply::json(200, std::string(ferry_test::deptrack::k_component_page)));
   server.enqueue("GET",
                  "/v1/vulnerability/component/0f1e2d3c-4b5a-4968-8776-655443322110",
-                 Reply::json(200, std::string(testdata::k_vulnerability_page)));
+                 Reply::json(200, std::string(ferry_test::deptrack::k_vulnerability_page)));
   const Configuration config = config_for(server);
 
   const auto projects = project_api::get_projects(config, {.name = "shop"});

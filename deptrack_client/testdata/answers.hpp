@@ -4,7 +4,7 @@
 
 // Answers shaped like those of a Dependency-Track 4 server, with keys the records do not list
 // (such as "lastBomImportFormat" inside metrics or "bomRef" on a component) left in.
-namespace deptrack_client::testdata {
+namespace ferry_test::deptrack {
 
 inline constexpr std::string_view k_project_list = R"json([
   {
@@ -155,4 +155,4 @@ inline constexpr std::string_view k_vulnerability_page = R"json([
   {"source": "GITHUB", "vulnId": "GHSA-xxxx-yyyy-zzzz", "uuid": "E2E2E2E2E2E24E2E8E2EE2E2E2E2E2E2", "x": 1}
 ])json";
 
-} // namespace deptrack_client::testdata
+} // namespace ferry_test::deptrack

@@ -61,9 +61,10 @@ std::vector<std::string> events(const platform::log::CaptureForTest& capture) {
 
 TEST(Icinga2Exchange, SendsAFilteredQueryAsPostWithTheOverride) {
   FakeServer server(FakeServer::Scheme::Https);
-  server.enqueue("POST",
-                 "/v1/objects/services",
-                 Reply::json(200, testdata::services_answer(testdata::service_attrs())));
+  server.enqueue(
+      "POST",
+      "/v1/objects/services",
+      Reply::json(200, ferry_test::icinga2::services_answer(ferry_test::icinga2::service_attrs())));
   auto client = client_for(server);
   platform::log::CaptureForTest capture("trace");
   const auto answer = services(client);
@@ -90,7 +91,8 @@ TEST(Icinga2Exchange, SendsAFilteredQueryAsPostWithTheOverride) {
             "TRACE Request body:\nIcingaFilter {\n    object_type: Service,\n    filter: "
             "\"service.state==2\",\n    filter_vars: {},\n}");
   EXPECT_EQ(lines[2],
-            "TRACE Response body:\n" + testdata::services_answer(testdata::service_attrs()));
+            "TRACE Response body:\n" +
+                ferry_test::icinga2::services_answer(ferry_test::icinga2::service_attrs()));
   EXPECT_EQ(lines[3].rfind("TRACE Parsed response body:\nResultsWrapper {\n    results: [\n", 0),
             0U);
   for (const auto& line : capture.lines()) {
@@ -127,11 +129,11 @@ TEST(Icinga2Exchange, SendsAQueryWithoutFilterAsPlainGet) {
 
 TEST(Icinga2Exchange, ReportsErrorStatusesParsingFailuresAndTheValueAtThePath) {
   FakeServer server(FakeServer::Scheme::Https);
-  auto bad = testdata::service_attrs();
+  auto bad = ferry_test::icinga2::service_attrs();
   bad["last_check_result"]["state"] = 5;
-  const auto good = testdata::result(testdata::service_attrs(), "Service");
+  const auto good = ferry_test::icinga2::result(ferry_test::icinga2::service_attrs(), "Service");
   const std::string third_bad =
-      nlohmann::json{{"results", {good, good, testdata::result(bad, "Service")}}}.dump();
+      nlohmann::json{{"results", {good, good, ferry_test::icinga2::result(bad, "Service")}}}.dump();
   const std::string url = server.url("/v1/objects/services");
   const std::string fields = " url=" + url + " method=GET";
   struct Case {

@@ -5,7 +5,7 @@
 #include <string>
 
 // Answers as Icinga2 2.13 sends them, for the readers' and the exchange's tests.
-namespace icinga2_client::testdata {
+namespace ferry_test::icinga2 {
 
 // The attributes that hosts and services share (all checkable keys, custom variables and the
 // configuration object's keys).
@@ -160,4 +160,4 @@ inline std::string services_answer(const nlohmann::json& attrs) {
   return nlohmann::json{{"results", {result(attrs, "Service")}}}.dump();
 }
 
-} // namespace icinga2_client::testdata
+} // namespace ferry_test::icinga2

@@ -29,7 +29,8 @@ template <class T> std::string outcome(const std::string& text) {
 
 // A services answer of one result whose members are `members` (a JSON object text's inside).
 std::string service_result(const std::string& members) {
-  return R"({"results":[{"attrs":)" + testdata::service_attrs().dump() + "," + members + "}]}";
+  return R"({"results":[{"attrs":)" + ferry_test::icinga2::service_attrs().dump() + "," + members +
+         "}]}";
 }
 
 TEST(Icinga2Envelope, ReadsTheResultListAndFailsAtItsPaths) {
@@ -37,7 +38,7 @@ TEST(Icinga2Envelope, ReadsTheResultListAndFailsAtItsPaths) {
     std::string text;
     std::string expected;
   };
-  const std::string attrs = testdata::host_attrs().dump();
+  const std::string attrs = ferry_test::icinga2::host_attrs().dump();
   const Case cases[] = {
       {R"({"results":[]})", "ok"},
       {R"({"results":[]} trailing bytes)", "ok"},
@@ -91,10 +92,11 @@ TEST(Icinga2Envelope, ReadsTheResultListAndFailsAtItsPaths) {
 }
 
 TEST(Icinga2Envelope, AWrongValueInTheThirdResultNamesItsPosition) {
-  auto bad = testdata::host_attrs();
+  auto bad = ferry_test::icinga2::host_attrs();
   bad["last_check_result"]["state"] = 7;
-  const auto good = testdata::result(testdata::host_attrs(), "Host");
-  const nlohmann::json answer = {{"results", {good, good, testdata::result(bad, "Host")}}};
+  const auto good = ferry_test::icinga2::result(ferry_test::icinga2::host_attrs(), "Host");
+  const nlohmann::json answer = {
+      {"results", {good, good, ferry_test::icinga2::result(bad, "Host")}}};
   EXPECT_EQ(outcome<query::HostsAnswer>(answer.dump()),
             "results[2].attrs: invalid value: 7, expected one of: 0, 1, 2, 3, 4, 99");
 }
@@ -112,7 +114,7 @@ TEST(Icinga2Envelope, ReadsMetadataWhenAskedFor) {
 // Nesting: the answer's outer object is level 1; "vars" of the attributes stands at level 5.
 TEST(Icinga2Envelope, Reads127LevelsAndRefuses128) {
   const auto with_depth = [](int levels) {
-    auto attrs = testdata::host_attrs();
+    auto attrs = ferry_test::icinga2::host_attrs();
     std::string nested = std::string(static_cast<std::size_t>(levels - 5), '[') +
                          std::string(static_cast<std::size_t>(levels - 5), ']');
     std::string text = attrs.dump();
@@ -127,7 +129,7 @@ TEST(Icinga2Envelope, Reads127LevelsAndRefuses128) {
 }
 
 TEST(Icinga2Joins, TakeTheFullRecordOrElseThePartialForm) {
-  auto host = testdata::host_attrs();
+  auto host = ferry_test::icinga2::host_attrs();
   auto host_without_address6 = host;
   host_without_address6.erase("address6");
   const auto command = R"({"type":"CheckCommand","__name":"dummy","name":"dummy","package":"_etc",
@@ -211,10 +213,10 @@ TEST(Icinga2Joins, ACommandThatBreaksAnyRuleIsPartial) {
     SCOPED_TRACE(std::string(key) + "=" + value.dump());
     auto joined = base;
     joined[key] = value;
-    const auto answer =
-        read<query::HostsAnswer>(R"({"results":[{"attrs":)" + testdata::host_attrs().dump() +
-                                 R"(,"joins":{"check_command":)" + joined.dump() +
-                                 R"(},"meta":{},"name":"a","type":"Host"}]})");
+    const auto answer = read<query::HostsAnswer>(R"({"results":[{"attrs":)" +
+                                                 ferry_test::icinga2::host_attrs().dump() +
+                                                 R"(,"joins":{"check_command":)" + joined.dump() +
+                                                 R"(},"meta":{},"name":"a","type":"Host"}]})");
     EXPECT_EQ(answer.results.at(0).joins.check_command->index(), 1U);
   }
 }

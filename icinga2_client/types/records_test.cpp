@@ -55,7 +55,7 @@ struct AttrsCase {
 void run_host_cases(const std::vector<AttrsCase>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto attrs = testdata::host_attrs();
+    auto attrs = ferry_test::icinga2::host_attrs();
     if (c.change) {
       c.change(attrs);
     }
@@ -71,7 +71,8 @@ void erase(nlohmann::json& attrs, std::initializer_list<const char*> keys) {
 }
 
 TEST(Icinga2HostRecord, ReadsAWholeHostAnswer) {
-  const auto answer = read<query::HostsAnswer>(testdata::hosts_answer(testdata::host_attrs()));
+  const auto answer = read<query::HostsAnswer>(
+      ferry_test::icinga2::hosts_answer(ferry_test::icinga2::host_attrs()));
   ASSERT_EQ(answer.results.size(), 1U);
   const auto& host = answer.results[0].attrs;
   EXPECT_EQ(answer.results[0].name, "web01");
@@ -115,10 +116,11 @@ TEST(Icinga2HostRecord, AddressIsTextAndAddress6AnIpv6Address) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    auto attrs = testdata::host_attrs();
+    auto attrs = ferry_test::icinga2::host_attrs();
     attrs["address"] = c.address;
     attrs["address6"] = c.address6;
-    const auto host = read<query::HostsAnswer>(testdata::hosts_answer(attrs)).results.at(0).attrs;
+    const auto host =
+        read<query::HostsAnswer>(ferry_test::icinga2::hosts_answer(attrs)).results.at(0).attrs;
     EXPECT_EQ(debug::to_string(host.address) + " " + debug::to_string(host.address6), c.expected);
   }
 }
@@ -285,7 +287,7 @@ TEST(Icinga2CheckableRecord, FollowsItsKeyAndValueRules) {
 }
 
 TEST(Icinga2CheckableRecord, ReadsEachValueForm) {
-  auto attrs = testdata::host_attrs();
+  auto attrs = ferry_test::icinga2::host_attrs();
   attrs["notes"] = "x";
   attrs["check_period"] = "";
   attrs["check_command"] = "";
@@ -296,8 +298,9 @@ TEST(Icinga2CheckableRecord, ReadsEachValueForm) {
   attrs["last_check"] = 0;
   attrs["next_check"] = 0;
   attrs["last_check_result"] = nullptr;
-  const auto c =
-      read<query::HostsAnswer>(testdata::hosts_answer(attrs)).results.at(0).attrs.checkable;
+  const auto c = read<query::HostsAnswer>(ferry_test::icinga2::hosts_answer(attrs))
+                     .results.at(0)
+                     .attrs.checkable;
   EXPECT_EQ(c.notes, "x");
   EXPECT_FALSE(c.check_period);
   EXPECT_EQ(c.check_command.text, "");
@@ -307,7 +310,7 @@ TEST(Icinga2CheckableRecord, ReadsEachValueForm) {
            {-0.25, "Some(Duration { seconds: -1, nanoseconds: 750000000 })"},
            {6e1, "Some(Duration { seconds: 60, nanoseconds: 0 })"}}) {
     attrs["check_interval"] = sent;
-    EXPECT_EQ(debug::to_string(read<query::HostsAnswer>(testdata::hosts_answer(attrs))
+    EXPECT_EQ(debug::to_string(read<query::HostsAnswer>(ferry_test::icinga2::hosts_answer(attrs))
                                    .results.at(0)
                                    .attrs.checkable.check_interval),
               want);
@@ -374,12 +377,12 @@ TEST(Icinga2ConfigObject, ReadsTheKeysTheOuterRecordsLeave) {
 }
 
 TEST(Icinga2ConfigObject, KeepsCustomVariablesAsSent) {
-  auto attrs = testdata::host_attrs();
+  auto attrs = ferry_test::icinga2::host_attrs();
   attrs["vars"] = R"({"b": false, "a": "x", "c": {"k": [1, "v"]}, "n": null, "l": ["s"]})"_json;
   attrs["zone"] = nullptr;
   attrs["version"] = 1.5;
   attrs["templates"] = {"b", "a"};
-  const auto o = read<query::HostsAnswer>(testdata::hosts_answer(attrs))
+  const auto o = read<query::HostsAnswer>(ferry_test::icinga2::hosts_answer(attrs))
                      .results.at(0)
                      .attrs.checkable.custom_var;
   EXPECT_EQ(debug::to_string(o.vars),
@@ -510,20 +513,20 @@ TEST(Icinga2CommandLine, TriesTextFunctionThenArguments) {
 }
 
 TEST(Icinga2ServiceRecord, ReadsStatesAndFailsAtItsOwnKeys) {
-  auto attrs = testdata::service_attrs();
+  auto attrs = ferry_test::icinga2::service_attrs();
   attrs["state"] = 99;
   const auto service =
-      read<query::ServicesAnswer>(testdata::services_answer(attrs)).results.at(0).attrs;
+      read<query::ServicesAnswer>(ferry_test::icinga2::services_answer(attrs)).results.at(0).attrs;
   EXPECT_EQ(service.state, enums::IcingaServiceState::Pending);
   EXPECT_EQ(fmt::format("{}", service.host_name), "web01");
   EXPECT_EQ(service.display_name, "disk");
   EXPECT_EQ(debug::to_string(service.last_state_unknown), "None");
 
   attrs["state"] = 5;
-  EXPECT_EQ(outcome<query::ServicesAnswer>(testdata::services_answer(attrs)),
+  EXPECT_EQ(outcome<query::ServicesAnswer>(ferry_test::icinga2::services_answer(attrs)),
             "results[0].attrs.state: invalid value: 5, expected one of: 0, 1, 2, 3, 4, 99");
   EXPECT_EQ(outcome<query::ServicesAnswer>(answer_with_attrs_text(
-                attrs_text(testdata::service_attrs(), R"("host_name":"x")"), "Service")),
+                attrs_text(ferry_test::icinga2::service_attrs(), R"("host_name":"x")"), "Service")),
             "results[0].attrs: duplicate field `host_name`");
   EXPECT_EQ(outcome<query::ServicesAnswer>(answer_with_attrs_text("[]", "Service")),
             "results[0].attrs: invalid type: sequence, expected struct IcingaService");
@@ -620,7 +623,7 @@ TEST(Icinga2ValueReaders, ReadTheirFormsAndRefuseTheRest) {
 
 TEST(Icinga2ObjectType, ReadsANameOrAUnitObject) {
   auto answer = [](const std::string& type) {
-    return R"({"results":[{"attrs":)" + testdata::host_attrs().dump() +
+    return R"({"results":[{"attrs":)" + ferry_test::icinga2::host_attrs().dump() +
            R"(,"joins":{},"meta":{},"name":"web01","type":)" + type + "}]}";
   };
   EXPECT_EQ(outcome<query::HostsAnswer>(answer(R"("Host")")), "ok");

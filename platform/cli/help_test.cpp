@@ -8,7 +8,7 @@ namespace platform::cli {
 namespace {
 
 TEST(Help, LaysOutSectionsInOrderWithDefaultsAndValues) {
-  EXPECT_EQ(render_help(test::tool_tree(), "tool"),
+  EXPECT_EQ(render_help(ferry_test::cli::tool_tree(), "tool"),
             "A tool for tests\n"
             "\n"
             "Usage: tool [OPTIONS] --name <NAME> <COMMAND>\n"
@@ -37,7 +37,7 @@ TEST(Help, LaysOutSectionsInOrderWithDefaultsAndValues) {
 }
 
 TEST(Help, SubcommandHelpShowsArgumentsAndItsOwnUsage) {
-  const Command tree = test::tool_tree();
+  const Command tree = ferry_test::cli::tool_tree();
   EXPECT_EQ(render_help(*tree.find_subcommand("run"), "tool run"),
             "run one file\n"
             "\n"
@@ -54,7 +54,7 @@ TEST(Help, SubcommandHelpShowsArgumentsAndItsOwnUsage) {
 }
 
 TEST(Help, ParserPrintsTheSamePage) {
-  const Command tree = test::tool_tree();
+  const Command tree = ferry_test::cli::tool_tree();
   const std::vector<std::string> args = {"nest", "--help"};
   ParseResult result = parse(tree, args);
   ASSERT_TRUE(std::holds_alternative<Exit>(result));

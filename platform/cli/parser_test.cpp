@@ -11,8 +11,8 @@
 namespace platform::cli {
 namespace {
 
-using test::Colour;
-using test::tool_tree;
+using ferry_test::cli::Colour;
+using ferry_test::cli::tool_tree;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 

@@ -9,7 +9,13 @@
 #include <string_view>
 
 // A small command tree with every feature of the parser, shared by the parser and help tests.
-namespace platform::cli::test {
+namespace ferry_test::cli {
+
+using platform::cli::Action;
+using platform::cli::Arg;
+using platform::cli::ArgGroup;
+using platform::cli::Command;
+using platform::cli::InvalidValue;
 
 enum class Colour { Red, Blue };
 
@@ -97,4 +103,4 @@ inline Command tool_tree() {
   return root;
 }
 
-} // namespace platform::cli::test
+} // namespace ferry_test::cli

@@ -12,6 +12,8 @@
 
 namespace json = platform::json;
 
+namespace {
+
 namespace redmine_like {
 
 struct StatusRef {
@@ -133,8 +135,6 @@ json::ReadOptions options() {
 }
 
 } // namespace deptrack_like
-
-namespace {
 
 using deptrack_like::Classifier;
 using deptrack_like::Parent;

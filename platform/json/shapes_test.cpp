@@ -14,6 +14,8 @@
 
 namespace json = platform::json;
 
+namespace {
+
 namespace content_select_like {
 
 enum class MailingType { Activation, Toc, Contract };
@@ -138,6 +140,8 @@ struct Action {
 
 } // namespace npm_like
 
+} // namespace
+
 template <> struct platform::json::Codec<npm_like::Action> {
   template <class R> static npm_like::Action read(R& r) {
     if (r.peek() != Token::Object) {
@@ -167,6 +171,8 @@ template <> struct platform::json::Codec<npm_like::Action> {
     return out;
   }
 };
+
+namespace {
 
 namespace icinga_like {
 
@@ -250,8 +256,6 @@ json::ReadOptions path_options() {
 }
 
 } // namespace icinga_like
-
-namespace {
 
 template <class T> std::string text_form(std::string_view text, const json::ReadOptions& o = {}) {
   return ferry_test::outcome_of<json::Error>([&] { (void)json::read_text<T>(text, o); }, "ok");

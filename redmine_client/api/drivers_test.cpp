@@ -4,6 +4,7 @@
 #include "redmine_client/api/project_memberships.hpp"
 #include "redmine_client/api/trackers.hpp"
 #include "redmine_client/tests/support.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -15,12 +16,11 @@ namespace {
 using ferry_test::FakeServer;
 using ferry_test::RecordedRequest;
 using ferry_test::Reply;
+using ferry_test::redmine_api::redmine_at;
 using platform::log::CaptureForTest;
 using platform::log::Level;
-using testing::expect_throw;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::redmine_at;
 
 std::string membership(std::uint64_t id) {
   return fmt::format(
@@ -162,7 +162,7 @@ TEST(Paging, AServerThatDoesNotAdvanceEndsTheReadWithAnError) {
     server.route("GET", "/projects/7/memberships.json", [&](const RecordedRequest&) {
       return Reply::json(200, c.later);
     });
-    auto error = expect_throw<Error>(
+    auto error = ferry_test::caught<Error>(
         [&] { redmine_at(server.base_url()).json_response_body_all_pages(k_memberships); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Error::Kind::PaginationNoProgress);
@@ -243,7 +243,7 @@ TEST(Paging, AnswerErrors) {
     FakeServer server;
     server.enqueue("GET", "/projects/7/memberships.json", c.reply);
     CaptureForTest quiet("off");
-    auto error = expect_throw<Error>(
+    auto error = ferry_test::caught<Error>(
         [&] { redmine_at(server.base_url()).json_response_body_all_pages(k_memberships); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), c.kind);
@@ -350,7 +350,7 @@ TEST(SingleAnswer, Errors) {
     SCOPED_TRACE(c.name);
     FakeServer server;
     server.enqueue("GET", "/trackers.json", c.reply);
-    auto error = expect_throw<Error>(
+    auto error = ferry_test::caught<Error>(
         [&] { redmine_at(server.base_url()).json_response_body(trackers::ListTrackers{}); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), c.kind);
@@ -371,8 +371,8 @@ TEST(IgnoreBody, OnlyA2xxAnswerIsSuccess) {
     SCOPED_TRACE(status);
     FakeServer server;
     server.enqueue("PUT", "/issues/12.json", Reply::empty(status).header("Location", "/x"));
-    auto error =
-        expect_throw<Error>([&] { redmine_at(server.base_url()).ignore_response_body(note); });
+    auto error = ferry_test::caught<Error>(
+        [&] { redmine_at(server.base_url()).ignore_response_body(note); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Error::Kind::HttpErrorResponse);
     EXPECT_EQ(error->status(), status);
@@ -383,7 +383,7 @@ TEST(IgnoreBody, ABodyThatCannotBeWrittenIsReportedBeforeSending) {
   FakeServer server;
   const auto note = issues::UpdateIssue::build({.id = 1, .notes = "bad \xff byte"});
   auto error =
-      expect_throw<Error>([&] { redmine_at(server.base_url()).ignore_response_body(note); });
+      ferry_test::caught<Error>([&] { redmine_at(server.base_url()).ignore_response_body(note); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->kind(), Error::Kind::JsonError);
   EXPECT_TRUE(server.requests().empty());

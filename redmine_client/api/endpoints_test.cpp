@@ -4,6 +4,7 @@
 #include "redmine_client/api/projects.hpp"
 #include "redmine_client/api/users.hpp"
 #include "redmine_client/tests/support.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ using issues::CreateIssue;
 using issues::GetIssue;
 using issues::ListIssues;
 using issues::UpdateIssue;
-using testing::expect_throw;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string body_of(const Endpoint& endpoint) {
@@ -74,7 +74,7 @@ TEST(GetIssueRequest, PathIncludeAndMissingId) {
   EXPECT_EQ(get.parameters().params, (Pairs{{"include", "journals"}}));
   EXPECT_FALSE(get.body());
 
-  auto error = expect_throw<issues::GetIssueBuilderError>([] { GetIssue::build({}); });
+  auto error = ferry_test::caught<issues::GetIssueBuilderError>([] { GetIssue::build({}); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->display(), "`id` must be initialized");
   EXPECT_EQ(error->debug(), R"(UninitializedField("id"))");
@@ -115,8 +115,8 @@ TEST(CreateIssueRequest, BodyKeysInFieldOrder) {
             })),
             R"({"issue":{"project_id":5,"custom_fields":[],"watcher_user_ids":[]}})");
 
-  auto error =
-      expect_throw<issues::CreateIssueBuilderError>([] { CreateIssue::build({.subject = "x"}); });
+  auto error = ferry_test::caught<issues::CreateIssueBuilderError>(
+      [] { CreateIssue::build({.subject = "x"}); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->display(), "`project_id` must be initialized");
 }
@@ -124,7 +124,7 @@ TEST(CreateIssueRequest, BodyKeysInFieldOrder) {
 TEST(CreateIssueRequest, UnwritableValuesAreJsonErrors) {
   for (const auto& fields : {CreateIssue::Fields{.project_id = 1, .subject = "\xff"},
                              CreateIssue::Fields{.project_id = 1, .due_date = Date{2023, 2, 29}}}) {
-    auto error = expect_throw<Error>([&] { CreateIssue::build(fields).body(); });
+    auto error = ferry_test::caught<Error>([&] { CreateIssue::build(fields).body(); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Error::Kind::JsonError);
   }
@@ -158,7 +158,7 @@ TEST(UpdateIssueRequest, BodyKeysInAscendingOrderAndClearedFields) {
 }
 
 TEST(UpdateIssueRequest, BuilderChecks) {
-  auto conflict = expect_throw<issues::UpdateIssueBuilderError>([] {
+  auto conflict = ferry_test::caught<issues::UpdateIssueBuilderError>([] {
     UpdateIssue::build({
         .set = {.category_id = 3, .due_date = Date{2024, 1, 1}},
         .clear = {{ClearableIssueField::DueDate, ClearableIssueField::Category}},
@@ -174,8 +174,8 @@ TEST(UpdateIssueRequest, BuilderChecks) {
       .set = {.category_id = 3},
       .clear = {{ClearableIssueField::DueDate}},
   }));
-  auto no_id =
-      expect_throw<issues::UpdateIssueBuilderError>([] { UpdateIssue::build({.notes = "n"}); });
+  auto no_id = ferry_test::caught<issues::UpdateIssueBuilderError>(
+      [] { UpdateIssue::build({.notes = "n"}); });
   ASSERT_TRUE(no_id);
   EXPECT_EQ(no_id->display(), "`id` must be initialized");
 
@@ -210,14 +210,14 @@ TEST(LookupRequests, PathsAndParameters) {
 }
 
 TEST(LookupRequests, MissingProjectIsNamed) {
-  auto categories = expect_throw<issue_categories::ListIssueCategoriesBuilderError>(
+  auto categories = ferry_test::caught<issue_categories::ListIssueCategoriesBuilderError>(
       [] { issue_categories::ListIssueCategories::build({}); });
   ASSERT_TRUE(categories);
   EXPECT_EQ(categories->display(), "`project_id_or_name` must be initialized");
-  EXPECT_TRUE((expect_throw<project_memberships::ListProjectMembershipsBuilderError>(
+  EXPECT_TRUE((ferry_test::caught<project_memberships::ListProjectMembershipsBuilderError>(
       [] { project_memberships::ListProjectMemberships::build({}); })));
-  EXPECT_TRUE(
-      (expect_throw<projects::GetProjectBuilderError>([] { projects::GetProject::build({}); })));
+  EXPECT_TRUE((ferry_test::caught<projects::GetProjectBuilderError>(
+      [] { projects::GetProject::build({}); })));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "redmine_client/api/my_account.hpp"
 #include "redmine_client/api/redmine.hpp"
 #include "redmine_client/tests/support.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,14 +12,13 @@ namespace {
 
 using ferry_test::FakeServer;
 using ferry_test::Reply;
+using ferry_test::redmine_api::redmine_at;
 using platform::env::Environment;
 using platform::log::CapturedEvent;
 using platform::log::CaptureForTest;
 using platform::log::Level;
-using testing::expect_throw;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using testing::redmine_at;
 
 std::vector<CapturedEvent> at_level(const CaptureForTest& capture, Level level) {
   std::vector<CapturedEvent> out;
@@ -80,7 +80,7 @@ TEST(FromEnv, Failures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto error = expect_throw<Error>([&] { Redmine::from_env(client(), c.environment); });
+    auto error = ferry_test::caught<Error>([&] { Redmine::from_env(client(), c.environment); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Error::Kind::EnvError);
     EXPECT_EQ(error->display(), c.display);
@@ -91,8 +91,8 @@ TEST(FromEnv, HostWithPortParsesButNoRequestCanBeResolved) {
   const Redmine redmine = Redmine::from_env(
       client(), Environment{{"REDMINE_API_KEY", "k"}, {"REDMINE_URL", "redmine:3000"}});
   CaptureForTest capture("trace");
-  auto error =
-      expect_throw<Error>([&] { redmine.rest(Method::Get, "my/account.json", {}, std::nullopt); });
+  auto error = ferry_test::caught<Error>(
+      [&] { redmine.rest(Method::Get, "my/account.json", {}, std::nullopt); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->kind(), Error::Kind::UrlParseError);
   EXPECT_TRUE(capture.events().empty());
@@ -193,8 +193,8 @@ TEST(Rest, ErrorStatusesAreLoggedAndReturned) {
     server.enqueue("GET", "/issues/5.json", Reply::text(c.status, c.body));
     const Redmine redmine = redmine_at(server.base_url());
     CaptureForTest capture("info");
-    auto error =
-        expect_throw<Error>([&] { redmine.rest(Method::Get, "issues/5.json", {}, std::nullopt); });
+    auto error = ferry_test::caught<Error>(
+        [&] { redmine.rest(Method::Get, "issues/5.json", {}, std::nullopt); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Error::Kind::HttpErrorResponse);
     EXPECT_EQ(error->status(), c.status);
@@ -227,8 +227,8 @@ TEST(Rest, SendFailureIsLoggedWithAMaskedPassword) {
   }
   const Redmine redmine = redmine_at(url);
   CaptureForTest capture("trace");
-  auto error =
-      expect_throw<Error>([&] { redmine.rest(Method::Get, "my/account.json", {}, std::nullopt); });
+  auto error = ferry_test::caught<Error>(
+      [&] { redmine.rest(Method::Get, "my/account.json", {}, std::nullopt); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->kind(), Error::Kind::HttpClientError);
   EXPECT_THAT(error->debug(), Not(HasSubstr("hunter2")));
@@ -248,7 +248,7 @@ TEST(Rest, PasswordOfTheBaseUrlIsSentButNeverLogged) {
   const std::string base = "http://ops:hunter2@127.0.0.1:" + std::to_string(server.port()) + "/";
   const Redmine redmine = redmine_at(base);
   CaptureForTest capture("trace");
-  expect_throw<Error>([&] { redmine.rest(Method::Get, "missing.json", {}, std::nullopt); });
+  ferry_test::caught<Error>([&] { redmine.rest(Method::Get, "missing.json", {}, std::nullopt); });
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_THAT(requests[0].header("authorization").value_or(""), Not(::testing::IsEmpty()));

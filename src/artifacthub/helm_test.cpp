@@ -149,7 +149,7 @@ TEST(HelmSource, AppendsOneFramedIssueFromTheAnswer) {
       "GET",
       "/api/v1/packages/helm/my+repo/a%2Fb",
       Reply::json(200,
-                  artifacthub_client::testdata::full_package(
+                  ferry_test::artifacthub::full_package(
                       R"([{"version":"1.1.0","app_version":"2","ts":1,"prerelease":false,)"
                       R"("contains_security_updates":false},)"
                       R"({"version":"1.0.0","app_version":"1","ts":0,"prerelease":false,)"

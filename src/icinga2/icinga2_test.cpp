@@ -24,20 +24,19 @@ namespace {
 
 using ferry_test::FakeServer;
 using ferry_test::Reply;
+using ferry_test::redmine::redmine_at;
 using markup::MarkupFormat;
-using redmine::testing::redmine_at;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-namespace testdata = icinga2_client::testdata;
 
 template <class Result> Result read_result(const nlohmann::json& attrs, const std::string& type) {
-  return platform::json::read_text<Result>(testdata::result(attrs, type).dump(),
+  return platform::json::read_text<Result>(ferry_test::icinga2::result(attrs, type).dump(),
                                            icinga2_client::json_readers::k_read_options);
 }
 
 TEST(Icinga2Markup, HostTextLinksTheDisplayNameAndShowsTheLastCheck) {
-  auto attrs = testdata::host_attrs();
+  auto attrs = ferry_test::icinga2::host_attrs();
   attrs["last_check_result"]["output"] = "DOWN";
   attrs["last_check_result"]["state"] = 2;
   const auto host = read_result<HostResult>(attrs, "Host");
@@ -78,7 +77,7 @@ TEST(Icinga2Markup, ServiceTextNamesItsHostAndTheServicePartOfItsName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.full_name);
-    auto attrs = testdata::service_attrs();
+    auto attrs = ferry_test::icinga2::service_attrs();
     attrs["__name"] = c.full_name;
     attrs["display_name"] = "PING";
     attrs["last_check_result"]["output"] = "OK";
@@ -185,13 +184,13 @@ protected:
 
   // Runs the branch on one host (or service) whose custom variables are `vars`.
   std::vector<PotentialIssue> run(const nlohmann::json& vars, bool service = false) {
-    auto attrs = service ? testdata::service_attrs() : testdata::host_attrs();
+    auto attrs = service ? ferry_test::icinga2::service_attrs() : ferry_test::icinga2::host_attrs();
     attrs["vars"] = vars;
-    m_icinga2.enqueue(
-        "POST",
-        service ? "/v1/objects/services" : "/v1/objects/hosts",
-        Reply::json(200,
-                    service ? testdata::services_answer(attrs) : testdata::hosts_answer(attrs)));
+    m_icinga2.enqueue("POST",
+                      service ? "/v1/objects/services" : "/v1/objects/hosts",
+                      Reply::json(200,
+                                  service ? ferry_test::icinga2::services_answer(attrs)
+                                          : ferry_test::icinga2::hosts_answer(attrs)));
     const options::Icinga2Options icinga2 =
         service ? options::Icinga2Options(options::Icinga2ServiceOptions{"service.state==2", {}})
                 : options::Icinga2Options(options::Icinga2HostOptions{"host.state==1", {}});
@@ -394,15 +393,16 @@ TEST_F(Icinga2Branch, CreatesOnlyForAnUnhandledWarningCriticalOrUnreachableCheck
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " ack " << c.acknowledgement << " downtime "
                                     << c.downtime_depth << " result " << c.has_result);
-    auto attrs = testdata::service_attrs();
+    auto attrs = ferry_test::icinga2::service_attrs();
     attrs["last_check_result"]["state"] = c.state;
     attrs["acknowledgement"] = c.acknowledgement;
     attrs["downtime_depth"] = c.downtime_depth;
     if (!c.has_result) {
       attrs["last_check_result"] = nullptr;
     }
-    m_icinga2.enqueue(
-        "POST", "/v1/objects/services", Reply::json(200, testdata::services_answer(attrs)));
+    m_icinga2.enqueue("POST",
+                      "/v1/objects/services",
+                      Reply::json(200, ferry_test::icinga2::services_answer(attrs)));
     const auto issues = collect(options::Icinga2ServiceOptions{"x", {}}, m_environment);
     ASSERT_EQ(issues.size(), 1u);
     EXPECT_EQ(issues[0].create_if_missing, c.create);

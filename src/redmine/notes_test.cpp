@@ -13,7 +13,7 @@
 namespace ferrycat::redmine {
 namespace {
 
-using namespace testing;
+using namespace ferry_test::redmine;
 using redmine_client::api::issues::Issue;
 using ::testing::ElementsAre;
 

@@ -16,7 +16,7 @@
 namespace ferrycat::redmine {
 namespace {
 
-using namespace testing;
+using namespace ferry_test::redmine;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 

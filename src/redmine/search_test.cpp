@@ -13,7 +13,7 @@
 namespace ferrycat::redmine {
 namespace {
 
-using namespace testing;
+using namespace ferry_test::redmine;
 using ::testing::ElementsAre;
 
 std::vector<std::uint64_t> ids_of(const std::vector<redmine_client::api::issues::Issue>& issues) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 // Answers of a fake Redmine for the pipeline's tests.
-namespace ferrycat::redmine::testing {
+namespace ferry_test::redmine {
 
 using ferry_test::FakeServer;
 using ferry_test::Reply;
@@ -116,4 +116,4 @@ inline std::vector<ferry_test::RecordedRequest> requests_to(const FakeServer& se
   return found;
 }
 
-} // namespace ferrycat::redmine::testing
+} // namespace ferry_test::redmine

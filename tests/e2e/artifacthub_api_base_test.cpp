@@ -34,7 +34,7 @@ TEST(ArtifactHubBuild, TheBinaryCallsTheConfiguredApiRoot) {
   hub.enqueue("GET",
               path + "/packages/helm/bitnami/nginx",
               Reply::json(200,
-                          artifacthub_client::testdata::minimal_package(
+                          ferry_test::artifacthub::minimal_package(
                               R"([{"version":"2.0.0","app_version":"1","ts":0,"prerelease":false,)"
                               R"("contains_security_updates":false}])")));
   FakeRedmine redmine;

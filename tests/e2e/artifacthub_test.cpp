@@ -38,8 +38,7 @@ class ArtifactHubRun : public ::testing::Test {
 protected:
   // Answers the package details with these versions (a JSON array).
   void answer(const std::string& versions) {
-    hub.enqueue(
-        "GET", k_path, Reply::json(200, artifacthub_client::testdata::full_package(versions)));
+    hub.enqueue("GET", k_path, Reply::json(200, ferry_test::artifacthub::full_package(versions)));
   }
 
   // Runs "artifact-hub helm" for bitnami/nginx with the latest known version and `extra`

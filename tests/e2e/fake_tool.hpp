@@ -5,10 +5,12 @@
 
 #include <string>
 
+namespace ferry_test {
+
 // A package tool (npm, composer, dotnet) first on the PATH of the binary, handing out the current
 // report and exit code, which a test may change between runs. `deliver` is the shell that hands
 // out "$report_file" (print it, or copy it where the tool was told to write).
-class FakePackageTool : public ferry_test::FakeTool {
+class FakePackageTool : public FakeTool {
 public:
   FakePackageTool(const std::string& name, const std::string& deliver)
       : FakeTool(name, "own=\"$(dirname \"$0\")/..\"\nreport_file=\"$own/report\"\n" + deliver +
@@ -24,3 +26,5 @@ public:
     platform::fs::write_file_atomically(file("exit"), std::to_string(code));
   }
 };
+
+} // namespace ferry_test

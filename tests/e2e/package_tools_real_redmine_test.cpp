@@ -17,6 +17,7 @@
 
 namespace {
 
+using ferry_test::FakePackageTool;
 using ::testing::HasSubstr;
 
 namespace api = redmine_client::api;

@@ -12,6 +12,7 @@
 
 namespace {
 
+using ferry_test::FakePackageTool;
 using ferry_test::FakeRedmine;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
