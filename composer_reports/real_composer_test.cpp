@@ -1,5 +1,6 @@
 #include "composer_reports/outdated.hpp"
 #include "platform/fs/fs.hpp"
+#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,11 +28,14 @@ protected:
     m_process.environment.set["COMPOSER_DISABLE_NETWORK"] = "1";
     m_process.environment.set["COMPOSER_ALLOW_SUPERUSER"] = "1";
     platform::process::Output lock;
-    try {
-      lock = platform::process::run("composer", {"update", "--no-install"}, m_process);
-    } catch (const platform::process::Error& error) {
-      FAIL() << error.display() << " (scripts/install-deps installs composer)";
-    }
+    ASSERT_EQ(
+        ferry_test::outcome_of<platform::process::Error>(
+            [&] {
+              lock = platform::process::run("composer", {"update", "--no-install"}, m_process);
+            },
+            ""),
+        "")
+        << "scripts/install-deps installs composer";
     ASSERT_TRUE(lock.status.success()) << lock.err;
   }
 

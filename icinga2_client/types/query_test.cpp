@@ -1,8 +1,7 @@
-#include "icinga2_client/json_readers.hpp"
 #include "icinga2_client/testdata/answers.hpp"
+#include "icinga2_client/testdata/read.hpp"
 #include "icinga2_client/types/query.hpp"
 #include "platform/json/json.hpp"
-#include "tests/support/expect_error/expect_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +14,8 @@ namespace json = platform::json;
 namespace debug = platform::debug;
 using nlohmann::json_literals::operator""_json;
 
-template <class T> T read(const std::string& text) {
-  return json::read_text<T>(text, json_readers::k_read_options);
-}
-
-std::string path_and_message(const json::Error& e) {
-  return e.path_text() + ": " + e.message();
-}
-
-template <class T> std::string outcome(const std::string& text) {
-  return ferry_test::outcome_of<json::Error>([&] { read<T>(text); }, "ok", path_and_message);
-}
+using ferry_test::icinga2::outcome;
+using ferry_test::icinga2::read;
 
 // A services answer of one result whose members are `members` (a JSON object text's inside).
 std::string service_result(const std::string& members) {

@@ -1,4 +1,5 @@
 #include "platform/json/json.hpp"
+#include "platform/json/test_forms.hpp"
 #include "platform/json/value.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 
@@ -142,15 +143,8 @@ using deptrack_like::Project;
 using deptrack_like::Tag;
 using redmine_like::Tracker;
 
-// The outcome of reading `text` as T in the text form and in the JSON-value form: the display
-// text of the error, or "ok".
-template <class T> std::string text_form(std::string_view text, const json::ReadOptions& o = {}) {
-  return ferry_test::outcome_of<json::Error>([&] { (void)json::read_text<T>(text, o); }, "ok");
-}
-template <class T> std::string value_form(std::string_view text, const json::ReadOptions& o = {}) {
-  return ferry_test::outcome_of<json::Error>(
-      [&] { (void)json::read_value<T>(json::parse(text, o), o); }, "ok");
-}
+using ferry_test::json::text_form;
+using ferry_test::json::value_form;
 
 struct FormCase {
   std::string text;

@@ -1,4 +1,5 @@
 #include "platform/json/json.hpp"
+#include "platform/json/test_forms.hpp"
 #include "platform/json/value.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 
@@ -257,13 +258,8 @@ json::ReadOptions path_options() {
 
 } // namespace icinga_like
 
-template <class T> std::string text_form(std::string_view text, const json::ReadOptions& o = {}) {
-  return ferry_test::outcome_of<json::Error>([&] { (void)json::read_text<T>(text, o); }, "ok");
-}
-template <class T> std::string value_form(std::string_view text, const json::ReadOptions& o = {}) {
-  return ferry_test::outcome_of<json::Error>(
-      [&] { (void)json::read_value<T>(json::parse(text, o), o); }, "ok");
-}
+using ferry_test::json::text_form;
+using ferry_test::json::value_form;
 
 template <class T> std::string value_form_of(const nlohmann::json& value) {
   return ferry_test::outcome_of<json::Error>([&] { (void)json::read_value<T>(value); }, "ok");
