@@ -94,8 +94,9 @@ void convert(const Block& b, Context& context, Document& doc, Document::Index pa
     append_lines(doc, node, context.lines, b.lines);
     break;
   case BlockKind::Definition:
-    doc.set_url(node, b.definition->url, b.definition->title);
-    doc.set_reference(node, b.identifier, unescape(b.definition->label), ReferenceKind::Full);
+    doc.set_url(node, b.definition->syntax.url, b.definition->syntax.title);
+    doc.set_reference(
+        node, b.definition->identifier, unescape(b.definition->syntax.label), ReferenceKind::Full);
     break;
   }
   for (const Block* child = b.first_child; child != nullptr; child = child->next) {

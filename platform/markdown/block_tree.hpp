@@ -44,8 +44,26 @@ struct LineRange {
   std::size_t count = 0;
 };
 
+// A link reference definition: its syntax (label as written, destination, title) and its
+// normalised label.
+struct Definition {
+  DefinitionSyntax syntax;
+  std::string_view identifier;
+};
+
+// Fields by size, so that the many blocks of a long text stay small.
 struct Block {
   BlockKind kind = BlockKind::Document;
+  bool open = true;
+  // A blank line followed the last child; the next child makes an item or list spread.
+  bool pending_blank = false;
+  bool spread = false;
+  bool ordered = false;
+  char marker = 0; // bullet character or the delimiter after the number
+  char fence_char = 0;
+  int html_kind = 0;
+  int level = 0;
+
   Block* parent = nullptr;
   // The children, linked: blocks are only ever added or removed at the end of their parent, or
   // put before its last child.
@@ -53,35 +71,20 @@ struct Block {
   Block* last_child = nullptr;
   Block* prev = nullptr;
   Block* next = nullptr;
-  std::size_t depth = 0;
-  bool open = true;
-  // A blank line followed the last child; the next child makes an item or list spread.
-  bool pending_blank = false;
-  bool spread = false;
 
-  bool ordered = false;
-  char marker = 0; // bullet character or the delimiter after the number
+  std::size_t depth = 0;
   std::uint64_t start = 0;
   std::size_t marker_offset = 0;
   std::size_t padding = 0;
-
-  char fence_char = 0;
   std::size_t fence_length = 0;
   std::size_t fence_offset = 0;
   std::string_view info; // a view of the input
 
-  int html_kind = 0;
-  int level = 0;
-
   LineRange lines;
-  // Paragraph and heading content, once joined: a view of the input or of `joined`.
+  // Paragraph and heading content, once joined: a view of the input or of text the parser keeps.
   std::string_view text;
-  std::string joined;
 
-  // Definition: its label as written, destination and title (kept by the parser), and the
-  // normalised label.
-  const DefinitionSyntax* definition = nullptr;
-  std::string_view identifier;
+  const Definition* definition = nullptr; // kept by the parser
 };
 
 inline void append_child(Block* parent, Block* child) {

@@ -604,7 +604,7 @@ private:
     if (first + 1 == count) {
       rest = lines[first].text.substr(lines[first].indent);
     } else if (first < count) {
-      std::string& joined = para->joined;
+      std::string& joined = m_joined_texts.emplace_back();
       for (std::size_t i = first; i < count; ++i) {
         joined.append(lines[i].text.substr(lines[i].indent));
         if (i + 1 < count) {
@@ -627,12 +627,13 @@ private:
       return 0;
     }
     Block* def = make(BlockKind::Definition);
-    def->definition = &m_definition_syntax.emplace_back(std::move(*syntax));
+    detail::Definition& kept = m_definition_data.emplace_back();
+    kept.syntax = std::move(*syntax);
     // The set's strings stay where they are as it grows.
-    def->identifier =
-        *m_definitions.insert(detail::normalize_identifier(def->definition->label)).first;
+    kept.identifier = *m_definitions.insert(detail::normalize_identifier(kept.syntax.label)).first;
+    def->definition = &kept;
     found.push_back(def);
-    return syntax->end;
+    return kept.syntax.end;
   }
 
   void finalize(Block* b) {
@@ -671,7 +672,8 @@ private:
   std::size_t m_chunk_used = k_chunk_size;
   std::vector<Line> m_lines;
   std::deque<std::string> m_kept_lines;
-  std::deque<detail::DefinitionSyntax> m_definition_syntax;
+  std::deque<detail::Definition> m_definition_data;
+  std::deque<std::string> m_joined_texts;
   Block* m_root = nullptr;
   Block* m_tip = nullptr;
   Block* m_last_matched = nullptr;
