@@ -433,17 +433,19 @@ private:
         open_fence(container);
         consumed = true;
         break;
-      } else if (!indented && c == '<' &&
-                 html_block_start(
-                     m_line, m_first_nonspace, container->kind != BlockKind::Paragraph) != 0) {
-        const int kind =
-            html_block_start(m_line, m_first_nonspace, container->kind != BlockKind::Paragraph);
+      } else if (const int kind = !indented && c == '<'
+                                      ? html_block_start(m_line,
+                                                         m_first_nonspace,
+                                                         container->kind != BlockKind::Paragraph)
+                                      : 0;
+                 kind != 0) {
         container = add_child(container, BlockKind::Html);
         container->html_kind = kind;
         break;
-      } else if (!indented && container->kind == BlockKind::Paragraph &&
-                 setext_level(m_line, m_first_nonspace) != 0) {
-        const int level = setext_level(m_line, m_first_nonspace);
+      } else if (const int level = !indented && container->kind == BlockKind::Paragraph
+                                       ? setext_level(m_line, m_first_nonspace)
+                                       : 0;
+                 level != 0) {
         extract_definitions(container);
         if (!container->text.empty()) {
           container->kind = BlockKind::Heading;
