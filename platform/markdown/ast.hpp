@@ -92,8 +92,8 @@ struct Node {
 using Root = Node;
 
 // Parses `markdown` as CommonMark (default settings, no extensions). Accepts every input: never
-// throws on content, bounded depth, no recursion driven by the input, near-linear time. Invalid
-// UTF-8 and NUL bytes are replaced by U+FFFD.
+// throws on content (only std::length_error past 4 GB of text), bounded depth, no recursion
+// driven by the input, near-linear time. Invalid UTF-8 and NUL bytes are replaced by U+FFFD.
 Root parse(std::string_view markdown);
 
 // Calls `visit(node, depth)` for `root` and every node below it in document order (pre-order),
