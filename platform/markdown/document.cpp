@@ -1,5 +1,7 @@
 #include "platform/markdown/document.hpp"
 
+#include <algorithm>
+
 namespace platform::markdown {
 
 Document::Document() {
@@ -7,9 +9,12 @@ Document::Document() {
 }
 
 void Document::reserve_for(std::size_t bytes) {
-  // About one node per eight bytes of release notes, and the text a little under the input.
-  m_items.reserve(bytes / 8 + 1);
-  m_text.reserve(bytes + bytes / 8);
+  // About one node per eight bytes of release notes, and the text a little under the input;
+  // past 64 MB the arrays grow as they fill, so that a huge input reserves nothing it may not use.
+  constexpr std::size_t k_most = std::size_t{64} << 20;
+  const std::size_t reserved = std::min(bytes, k_most);
+  m_items.reserve(reserved / 8 + 1);
+  m_text.reserve(reserved + reserved / 8);
 }
 
 std::optional<std::uint64_t> Document::start(Index node) const {
