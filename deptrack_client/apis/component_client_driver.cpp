@@ -3,6 +3,7 @@
 //
 //   deptrack_component_client_driver BASE_URL PROJECT_UUID
 #include "deptrack_client/apis/component_api.hpp"
+#include "platform/heap/heap.hpp"
 #include "platform/http/client.hpp"
 
 #include <sys/resource.h>
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: deptrack_component_client_driver BASE_URL PROJECT_UUID\n", stderr);
     return 2;
   }
+  // As the tool's main does.
+  platform::heap::prepare_for_large_answers();
   try {
     deptrack_client::apis::configuration::Configuration configuration;
     configuration.base_path = argv[1];

@@ -1,4 +1,5 @@
 #include "deptrack_client/models/component.hpp"
+#include "platform/heap/heap.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -68,9 +69,9 @@ const std::string& input() {
 }
 
 // Reads the list in every iteration as a run of the tool reads an answer: into a heap that holds
-// nothing from earlier iterations. Freeing the previous list (and the allocator's deferred
-// merging of its blocks) is left out of the timing, as node's collector works apart from its
-// parse.
+// nothing from earlier iterations, set up as the tool's main sets it up. Freeing the previous
+// list (and the allocator's deferred merging of its blocks) is left out of the timing, as node's
+// collector works apart from its parse.
 template <class T> void read_fresh(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     auto items = models::list_from_text<T>(text);
@@ -78,6 +79,7 @@ template <class T> void read_fresh(benchmark::State& state, const std::string& t
     state.PauseTiming();
     decltype(items)().swap(items);
     malloc_trim(0);
+    platform::heap::prepare_for_large_answers();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
@@ -153,4 +155,14 @@ BENCHMARK(BM_ReadSmallRecordListFresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // As the tool's main does.
+  platform::heap::prepare_for_large_answers();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,7 @@
 //
 //   deptrack_component_list_driver FILE
 #include "deptrack_client/models/component.hpp"
+#include "platform/heap/heap.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: deptrack_component_list_driver FILE\n", stderr);
     return 2;
   }
+  // As the tool's main does.
+  platform::heap::prepare_for_large_answers();
   try {
     // Mapped, not copied: the text is only read.
     int fd = open(argv[1], O_RDONLY);

@@ -146,12 +146,21 @@ template <class T> struct Codec<std::optional<T>> {
     return Codec<T>::read(r);
   }
   template <class R> static void read_into(R& r, std::optional<T>& out) {
-    if (r.peek() == Token::Null) {
+    Token t = r.peek();
+    if (t == Token::Null) {
       r.read_null();
       out.reset();
       return;
     }
-    json::read_into(r, out.emplace());
+    if constexpr (std::is_same_v<T, std::string>) {
+      // Built in place from the text, in one allocation of its size.
+      if (t != Token::String) {
+        r.fail_invalid_type("a string");
+      }
+      out.emplace(r.read_string());
+    } else {
+      json::read_into(r, out.emplace());
+    }
   }
   static void write(Writer& w, const std::optional<T>& value) {
     if (value) {
@@ -170,12 +179,20 @@ template <class T> struct Codec<Compact<T>> {
     return out;
   }
   template <class R> static void read_into(R& r, Compact<T>& out) {
-    if (r.peek() == Token::Null) {
+    Token t = r.peek();
+    if (t == Token::Null) {
       r.read_null();
       out.reset();
       return;
     }
-    json::read_into(r, out.emplace());
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (t != Token::String) {
+        r.fail_invalid_type("a string");
+      }
+      out.emplace(r.read_string());
+    } else {
+      json::read_into(r, out.emplace());
+    }
   }
   static void write(Writer& w, const Compact<T>& value) {
     if (value) {
@@ -243,6 +260,7 @@ template <class T, class A> struct Codec<std::vector<T, A>> {
           estimate = std::min(estimate, 1 + left / sizeof(T));
           if (estimate > out.capacity()) {
             out.reserve(estimate);
+            detail::prefer_huge_pages(out.data(), out.capacity() * sizeof(T));
           }
         }
         json::read_into(r, out.emplace_back());

@@ -68,6 +68,37 @@ TEST(KeyLookup, DuplicatesAndMissingKeysFailAfterOrdersWereLearned) {
             "missing field `id` at line 1 column 60");
 }
 
+std::string parse_error(std::string_view text) {
+  try {
+    (void)json::parse(text);
+    return "ok";
+  } catch (const json::Error& e) {
+    return e.display();
+  }
+}
+
+TEST(KeyLookup, GuessedKeysAreTakenOnlyWhenTheTextHoldsThemExactly) {
+  // The first element teaches the order; the second puts other text where a guessed key stands.
+  const std::string learned = R"([{"id":1,"prefix01-A-suffix01":2,"note":"n"},)";
+  auto second = [&](std::string_view object) {
+    return json::read_text<std::vector<Crowded>>(learned + std::string(object) + "]").at(1);
+  };
+  EXPECT_EQ(second(R"({"id":5,"prefix01-A-suffix01":6,"note":"m"})").a, 6);
+  EXPECT_EQ(second(R"({ "id":5 ,"prefix01-A-suffix01" :6,"note":"m"})").a, 6);
+  EXPECT_EQ(second(R"({"id":5,"prefix01-A-suffix01x":6,"note":"m"})").a, std::nullopt);
+  EXPECT_EQ(second(R"({"id":5,"prefix01-A-suffix0":6})").a, std::nullopt);
+  EXPECT_EQ(second(R"({"id":5,"not":"m"})").note, std::nullopt);
+  EXPECT_EQ(second(R"({"id":5,"prefix01-A-suffix01":6,"note":"m"})").note, "m");
+  EXPECT_EQ(second(R"({"note":"m","id":5})").id, 5);
+  // Cut at every byte, also inside a guessed key: the text ends where the reader stands, and
+  // the fault is the one the tokenizer reports for any value.
+  const std::string whole = learned + R"({"id":5,"prefix01-A-suffix01":6,"note":"m"}])";
+  for (std::size_t cut = learned.size(); cut < whole.size(); ++cut) {
+    std::string_view text(whole.data(), cut);
+    EXPECT_EQ(read_error(text), parse_error(text)) << "cut at " << cut;
+  }
+}
+
 struct Pair {
   std::string name;
   std::vector<int> values;

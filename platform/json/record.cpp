@@ -23,47 +23,45 @@ private:
   std::array<std::uint64_t, k_max_fields / 64> m_bits{};
 };
 
-// Keys are short: compared in words, without a call.
-bool same_key(std::string_view a, std::string_view b) {
-  std::size_t n = a.size();
-  if (n != b.size()) {
-    return false;
+using KeyWords = RecordInfo::KeyWords;
+
+KeyWords key_words(std::string_view key) {
+  KeyWords w;
+  const char* p = key.data();
+  std::size_t n = key.size();
+  w.size = n;
+  if (n >= 8) {
+    std::memcpy(&w.head, p, 8);
+    std::memcpy(&w.tail, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    w.head = head;
+    w.tail = tail;
+  } else if (n > 0) {
+    // Bytes 0, n/2 and n-1 are every byte of a key of one to three bytes.
+    w.head = static_cast<unsigned char>(p[0]) |
+             (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+             (std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
   }
-  const char* p = a.data();
-  const char* q = b.data();
-  while (n >= 8) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, p, 8);
-    std::memcpy(&y, q, 8);
-    if (x != y) {
-      return false;
-    }
-    p += 8;
-    q += 8;
-    n -= 8;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] != q[i]) {
-      return false;
-    }
-  }
-  return true;
+  return w;
 }
 
-// A hash of the key's length and its first and last eight bytes: cheap, and it tells apart the
-// keys of every table seen so far. Collisions only cost a probe.
-std::size_t key_hash(std::string_view key) {
-  std::uint64_t head = 0;
-  std::uint64_t tail = 0;
-  std::size_t n = key.size();
-  if (n > 0) {
-    std::memcpy(&head, key.data(), std::min<std::size_t>(n, 8));
+// Equal words and length are equal keys up to sixteen bytes; longer ones compare the middle.
+bool same_key(const KeyWords& a, std::string_view row_key, const KeyWords& b,
+              std::string_view key) {
+  if (a.size != b.size || a.head != b.head || a.tail != b.tail) {
+    return false;
   }
-  if (n > 8) {
-    std::memcpy(&tail, key.data() + n - 8, 8);
-  }
-  std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ULL) ^ n) * 0xFF51AFD7ED558CCDULL;
+  return b.size <= 16 || std::memcmp(row_key.data() + 8, key.data() + 8, b.size - 16) == 0;
+}
+
+// Mixes the length and the two words: cheap, and it tells apart the keys of every table seen so
+// far. Collisions only cost a probe.
+std::size_t key_hash(const KeyWords& w) {
+  std::uint64_t h = (w.head ^ (w.tail * 0x9E3779B97F4A7C15ULL) ^ w.size) * 0xFF51AFD7ED558CCDULL;
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -83,10 +81,39 @@ template <class R> void add_rest(const FieldOps& f, void* record, const std::str
   }
 }
 
+// The row whose key came after row `previous` (-1: the start) in the last object read.
+std::uint16_t guess_after(const RecordInfo& info, int previous) {
+  std::atomic_ref<std::uint16_t> guess(info.follows[static_cast<std::size_t>(previous) + 1]);
+  return guess.load(std::memory_order_relaxed);
+}
+
 // The members of an object being read from the reader itself.
 template <class R> class ObjectSource {
 public:
   explicit ObjectSource(R& r) : m_r(r) {}
+  // The row of the next key when it is the guessed one, taken as `next` would take it; -1 when
+  // it is not (nothing is read then).
+  int take_guess(const RecordInfo& info, int previous) {
+    if constexpr (std::is_same_v<R, TextReader>) {
+      std::uint16_t hint = guess_after(info, previous);
+      if (hint >= info.members.size() || info.members[hint].empty()) {
+        return -1;
+      }
+      std::string_view member = info.members[hint];
+      if (m_first) {
+        member.remove_prefix(1);
+      }
+      if (!m_r.take_member(member)) {
+        return -1;
+      }
+      m_first = false;
+      return hint;
+    } else {
+      (void)info;
+      (void)previous;
+      return -1;
+    }
+  }
   std::optional<std::string_view> next() {
     auto key = m_first ? m_r.first_key() : m_r.next_key();
     m_first = false;
@@ -105,6 +132,7 @@ private:
 template <class R> class ListSource {
 public:
   ListSource(R& outer, std::vector<HeldMember<R>>& members) : m_outer(outer), m_members(members) {}
+  int take_guess(const RecordInfo&, int) { return -1; }
   std::optional<std::string_view> next() {
     if (m_index >= m_members.size()) {
       return std::nullopt;
@@ -129,9 +157,17 @@ void read_members(const RecordInfo& info, void* record, Source& src, R& outer) {
   Seen seen;
   std::vector<HeldMember<R>> leftovers;
   int previous = -1;
-  while (auto key = src.next()) {
+  for (;;) {
+    std::optional<std::string_view> key;
+    int idx = src.take_guess(info, previous);
+    if (idx < 0) {
+      key = src.next();
+      if (!key) {
+        break;
+      }
+      idx = info.find(*key, previous);
+    }
     R& vr = src.value_reader();
-    int idx = info.find(*key, previous);
     if (idx < 0) {
       // The key's view may live in the reader's scratch buffer, which the value overwrites.
       std::string saved;
@@ -284,12 +320,21 @@ void RecordInfo::finish_setup() {
   }
   slots.assign(size, 0);
   follows.assign(fields.size() + 1, 0);
+  keys.assign(fields.size(), KeyWords{});
+  members.assign(fields.size(), std::string());
   slot_mask = size - 1;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].kind != FieldOps::Kind::Value) {
       continue;
     }
-    std::size_t at = key_hash(fields[i].key) & slot_mask;
+    keys[i] = key_words(fields[i].key);
+    const std::string_view key = fields[i].key;
+    if (std::all_of(key.begin(), key.end(), [](char c) {
+          return k_plain_string_byte[static_cast<unsigned char>(c)];
+        })) {
+      members[i] = ",\"" + std::string(key) + "\":";
+    }
+    std::size_t at = key_hash(keys[i]) & slot_mask;
     while (slots[at] != 0) {
       at = (at + 1) & slot_mask;
     }
@@ -300,20 +345,22 @@ void RecordInfo::finish_setup() {
 }
 
 int RecordInfo::find(std::string_view key, int previous) const {
+  const KeyWords words = key_words(key);
   std::atomic_ref<std::uint16_t> guess(follows[static_cast<std::size_t>(previous) + 1]);
   std::uint16_t hint = guess.load(std::memory_order_relaxed);
-  if (hint < fields.size() && fields[hint].kind == FieldOps::Kind::Value &&
-      same_key(fields[hint].key, key)) {
+  if (hint < keys.size() && fields[hint].kind == FieldOps::Kind::Value &&
+      same_key(keys[hint], fields[hint].key, words, key)) {
     return hint;
   }
-  for (std::size_t at = key_hash(key) & slot_mask;; at = (at + 1) & slot_mask) {
+  for (std::size_t at = key_hash(words) & slot_mask;; at = (at + 1) & slot_mask) {
     std::uint16_t slot = slots[at];
     if (slot == 0) {
       return -1;
     }
-    if (same_key(fields[slot - 1U].key, key)) {
-      guess.store(static_cast<std::uint16_t>(slot - 1U), std::memory_order_relaxed);
-      return slot - 1;
+    std::size_t row = slot - 1U;
+    if (same_key(keys[row], fields[row].key, words, key)) {
+      guess.store(static_cast<std::uint16_t>(row), std::memory_order_relaxed);
+      return static_cast<int>(row);
     }
   }
 }

@@ -229,6 +229,19 @@ struct RecordInfo {
   std::string expecting;
   std::string count_text;
   std::vector<FieldOps> fields;
+  // A key as the lookup compares it: its length and two words that together cover its first
+  // and last bytes (all of it up to sixteen bytes), so that most keys compare in three steps.
+  struct KeyWords {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::size_t size = 0;
+  };
+  // The key words of each row (empty for rows without a key).
+  std::vector<KeyWords> keys;
+  // Each row's member start as compact text shows it after another member, `,"key":`, for
+  // taking a guessed key without scanning it; empty for rows without a key or with one that the
+  // text would escape.
+  std::vector<std::string> members;
   // Value rows by key hash (open addressing, a power of two long): row index + 1, 0 for empty.
   std::vector<std::uint16_t> slots;
   std::size_t slot_mask = 0;
@@ -289,6 +302,9 @@ template <class Row, class R> void read_row(const Row& row, typename Row::member
   using Via = typename Row::via_type;
   if constexpr (!std::is_same_v<Via, ByCodec>) {
     Via::read(r, m);
+  } else if constexpr (IsOptional<typename Row::member_type>::value) {
+    // The optional's codec reads null as absent, whatever the row's presence.
+    read_into(r, m);
   } else {
     if (row.presence == Presence::Optional && r.peek() == Token::Null) {
       r.read_null();

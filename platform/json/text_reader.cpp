@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace platform::json {
 
 namespace detail {
@@ -27,9 +31,45 @@ constexpr std::array<bool, 256> make_plain_table() {
   return table;
 }
 constexpr auto k_plain_table = make_plain_table();
+
+constexpr std::array<std::uint8_t, 256> make_token_table() {
+  std::array<std::uint8_t, 256> table{};
+  for (auto& t : table) {
+    t = k_no_token;
+  }
+  table['"'] = static_cast<std::uint8_t>(Token::String);
+  table['{'] = static_cast<std::uint8_t>(Token::Object);
+  table['['] = static_cast<std::uint8_t>(Token::Array);
+  table['t'] = static_cast<std::uint8_t>(Token::Boolean);
+  table['f'] = static_cast<std::uint8_t>(Token::Boolean);
+  table['n'] = static_cast<std::uint8_t>(Token::Null);
+  table['-'] = static_cast<std::uint8_t>(Token::Number);
+  for (char c = '0'; c <= '9'; ++c) {
+    table[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(Token::Number);
+  }
+  return table;
+}
+constexpr auto k_token_table = make_token_table();
 } // namespace
 
 const std::array<bool, 256> k_plain_string_byte = k_plain_table;
+
+void prefer_huge_pages(const void* block, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t k_huge = std::uintptr_t{2} << 20;
+  auto begin = reinterpret_cast<std::uintptr_t>(block);
+  std::uintptr_t first = (begin + k_huge - 1) & ~(k_huge - 1);
+  std::uintptr_t last = (begin + size) & ~(k_huge - 1);
+  if (last > first) {
+    // Advice only: a refusal leaves ordinary pages.
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#else
+  (void)block;
+  (void)size;
+#endif
+}
+const std::array<std::uint8_t, 256> k_token_of = k_token_table;
 
 } // namespace detail
 
@@ -86,6 +126,43 @@ std::size_t utf8_sequence_length(const unsigned char* p, std::size_t avail) {
     return 4;
   }
   return 0;
+}
+
+// A well-formed decimal without exponent whose digits make a whole number of at most 2^53, with
+// at most 22 of them after the point: the quotient of two exact doubles, which one correctly
+// rounded division gives as `from_chars` would. Anything else is left to `from_chars`.
+bool short_decimal(const char* p, const char* end, double& out) {
+  static constexpr std::array<double, 23> k_pow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative = *p == '-';
+  if (negative) {
+    ++p;
+  }
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction = -1;
+  for (; p < end; ++p) {
+    char c = *p;
+    if (c == '.') {
+      fraction = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 19) {
+      return false;
+    }
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    if (fraction >= 0) {
+      ++fraction;
+    }
+  }
+  if (fraction < 0 || mantissa > (std::uint64_t{1} << 53) ||
+      fraction >= static_cast<int>(k_pow10.size())) {
+    return false;
+  }
+  double value = static_cast<double>(mantissa) / k_pow10[static_cast<std::size_t>(fraction)];
+  out = negative ? -value : value;
+  return true;
 }
 
 } // namespace
@@ -197,6 +274,18 @@ void TextReader::fail_invalid_type(std::string_view expected) {
 
 void TextReader::relocate(Error& error) const {
   error.set_position(position());
+}
+
+Token TextReader::peek_slow() {
+  skip_whitespace();
+  if (m_pos >= m_end) {
+    fail_eof("EOF while parsing a value");
+  }
+  std::uint8_t t = detail::k_token_of[static_cast<unsigned char>(m_data[m_pos])];
+  if (t == detail::k_no_token) {
+    fail_expected_value();
+  }
+  return static_cast<Token>(t);
 }
 
 void TextReader::enter_level() {
@@ -316,6 +405,9 @@ Number TextReader::read_float(std::size_t start) {
   }
   Number n;
   n.kind = Number::Kind::Float;
+  if (short_decimal(m_data + start, m_data + m_pos, n.f)) {
+    return n;
+  }
   auto result = std::from_chars(m_data + start, m_data + m_pos, n.f);
   if (result.ec == std::errc::result_out_of_range) {
     // from_chars also refuses underflow; only values beyond the largest double are errors.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,10 @@ public:
   std::optional<std::string_view> next_key();
   // After the one key of an enumeration's object form and its value: the closing "}".
   void end_single_key_object();
+  // A shortcut for `first_key` / `next_key` when the next key can be guessed: if the text goes
+  // on with exactly `member` (`"key":` for the first key, `,"key":` after a member, with a key
+  // that holds no escape), consumes it as they would and returns true; otherwise reads nothing.
+  bool take_member(std::string_view member);
 
   // Consumes one well-formed value of any kind without keeping it.
   void skip_value();
@@ -117,6 +122,7 @@ private:
     }
   }
   void enter_level();
+  Token peek_slow();
   std::string_view read_key();
   std::string_view read_string_slow(std::size_t start);
   Number read_number_slow(std::size_t start);
@@ -145,8 +151,53 @@ private:
 };
 
 namespace detail {
+// Whether `n` bytes at `a` and `b` are equal: short runs in a few overlapping words, no call.
+inline bool same_bytes(const char* a, const char* b, std::size_t n) {
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) {
+        return false;
+      }
+    }
+    std::memcpy(&x, a + n - 8, 8);
+    std::memcpy(&y, b + n - 8, 8);
+    return x == y;
+  }
+  if (n >= 4) {
+    std::uint32_t p = 0;
+    std::uint32_t q = 0;
+    std::uint32_t r = 0;
+    std::uint32_t t = 0;
+    std::memcpy(&p, a, 4);
+    std::memcpy(&q, b, 4);
+    std::memcpy(&r, a + n - 4, 4);
+    std::memcpy(&t, b + n - 4, 4);
+    return p == q && r == t;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Asks the kernel to back the whole pages of a large block that is about to be filled with
+// huge pages where it can: a list of tens of megabytes then costs a few page faults instead of
+// thousands. Smaller blocks, and systems without the facility, are left as they are.
+void prefer_huge_pages(const void* block, std::size_t size);
+
 // Bytes that stand for themselves inside a string: printable ASCII but `"` and `\`.
 extern const std::array<bool, 256> k_plain_string_byte;
+
+// The token that a value's first byte begins, as a `Token`, or `k_no_token` (whitespace and
+// bytes that begin no value).
+inline constexpr std::uint8_t k_no_token = 0xFF;
+extern const std::array<std::uint8_t, 256> k_token_of;
 
 // The end of the run of plain string bytes that starts at `pos`: sixteen bytes at a time where
 // the machine can, so that long strings and skipped values cost little per byte.
@@ -175,38 +226,25 @@ inline std::size_t plain_run_end(const char* data, std::size_t pos, std::size_t 
 }
 } // namespace detail
 
+inline bool TextReader::take_member(std::string_view member) {
+  std::size_t n = member.size();
+  if (m_end - m_pos < n || !detail::same_bytes(m_data + m_pos, member.data(), n)) {
+    return false;
+  }
+  m_pos += n;
+  m_key_end = m_pos - 1;
+  return true;
+}
+
 inline Token TextReader::peek() {
-  skip_whitespace();
-  if (m_pos >= m_end) {
-    fail_eof("EOF while parsing a value");
+  // Compact text has no whitespace between tokens: one table look-up tells the kind.
+  if (m_pos < m_end) {
+    std::uint8_t t = detail::k_token_of[static_cast<unsigned char>(m_data[m_pos])];
+    if (t != detail::k_no_token) {
+      return static_cast<Token>(t);
+    }
   }
-  switch (m_data[m_pos]) {
-  case '"':
-    return Token::String;
-  case '{':
-    return Token::Object;
-  case '[':
-    return Token::Array;
-  case 't':
-  case 'f':
-    return Token::Boolean;
-  case 'n':
-    return Token::Null;
-  case '-':
-  case '0':
-  case '1':
-  case '2':
-  case '3':
-  case '4':
-  case '5':
-  case '6':
-  case '7':
-  case '8':
-  case '9':
-    return Token::Number;
-  default:
-    fail_expected_value();
-  }
+  return peek_slow();
 }
 
 inline std::string_view TextReader::read_string() {
@@ -226,15 +264,20 @@ inline Number TextReader::read_number() {
     negative = true;
     ++m_pos;
   }
-  if (m_pos >= m_end || m_data[m_pos] < '1' || m_data[m_pos] > '9') {
+  if (m_pos >= m_end || m_data[m_pos] < '0' || m_data[m_pos] > '9') {
     return read_number_slow(start);
   }
   std::uint64_t value = 0;
-  std::size_t digits = 0;
-  while (m_pos < m_end && m_data[m_pos] >= '0' && m_data[m_pos] <= '9' && digits < 19) {
-    value = value * 10 + static_cast<std::uint64_t>(m_data[m_pos] - '0');
+  if (m_data[m_pos] == '0') {
+    // A lone zero; a digit after it is the slow path's error.
     ++m_pos;
-    ++digits;
+  } else {
+    std::size_t digits = 0;
+    while (m_pos < m_end && m_data[m_pos] >= '0' && m_data[m_pos] <= '9' && digits < 19) {
+      value = value * 10 + static_cast<std::uint64_t>(m_data[m_pos] - '0');
+      ++m_pos;
+      ++digits;
+    }
   }
   if (m_pos < m_end) {
     char c = m_data[m_pos];

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,43 @@ TEST(TextReader, ClassifiesNumbers) {
   EXPECT_TRUE(v[7].is_number_float());
   EXPECT_EQ(v[8].get<double>(), 0.0);
   EXPECT_DOUBLE_EQ(v[9].get<double>(), 1.2345678901234568e22);
+}
+
+TEST(TextReader, ShortDecimalsAndZerosReadAsTheFullConversionReadsThem) {
+  // Decimals short enough for one exact division, and the ones just past each bound.
+  for (const char* text : {"0.1",
+                           "0.2",
+                           "0.3",
+                           "-0.0",
+                           "1.5",
+                           "2.675",
+                           "123456.789",
+                           "-4.35",
+                           "9007199254740992.0",
+                           "9007199254740993.0",
+                           "0.0000000000000000000001",
+                           "0.00000000000000000000001",
+                           "1234567890123456789.5",
+                           "12345678901234567890.5",
+                           "11.346010289492062",
+                           "1.7976931348623157",
+                           "0.5e1"}) {
+    SCOPED_TRACE(text);
+    double expected = 0;
+    std::string_view view(text);
+    std::from_chars(view.data(), view.data() + view.size(), expected);
+    double got = json::read_text<double>(view);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " != " << expected;
+  }
+  EXPECT_EQ(json::read_text<int>("0"), 0);
+  EXPECT_EQ(json::read_text<int>("-0"), 0);
+  EXPECT_EQ(json::read_text<std::vector<int>>("[0,-0,0]"), (std::vector<int>{0, 0, 0}));
+  FERRY_EXPECT_THROW_MSG((void)json::read_text<std::vector<int>>("[0,00]"),
+                         json::Error,
+                         "invalid number at line 1 column 5");
+  FERRY_EXPECT_THROW_MSG((void)json::read_text<std::uint8_t>("-0"),
+                         json::Error,
+                         "invalid value: integer `0`, expected u8 at line 1 column 2");
 }
 
 TEST(TextReader, NestingBoundIsPerReader) {

@@ -60,18 +60,19 @@ std::optional<Uuid> parse_hyphenated_fast(std::string_view text) {
       text[23] != '-') {
     return std::nullopt;
   }
+  // Where each byte's two digits start; the loop has no branch but its end.
+  constexpr std::array<std::uint8_t, 16> k_at = {
+      0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
   std::array<std::uint8_t, 16> bytes{};
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < 36; i += 2) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      ++i;
-    }
-    int high = hex_value(text[i]);
-    int low = hex_value(text[i + 1]);
-    if (high < 0 || low < 0) {
-      return std::nullopt;
-    }
-    bytes[out++] = static_cast<std::uint8_t>(high * 16 + low);
+  int bad = 0;
+  for (std::size_t b = 0; b < 16; ++b) {
+    int high = hex_value(text[k_at[b]]);
+    int low = hex_value(text[k_at[b] + 1U]);
+    bad |= high | low;
+    bytes[b] = static_cast<std::uint8_t>((high << 4) | low);
+  }
+  if (bad < 0) {
+    return std::nullopt;
   }
   return Uuid(bytes);
 }
