@@ -28,7 +28,6 @@ void prepare_for_large_answers() {
   }
   auto at = reinterpret_cast<std::uintptr_t>(probe);
   auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  std::free(probe);
   // Only when the block came from the heap's new step: below the break, and close to it.
   bool in_step = at < brk && brk - at <= 2 * k_step;
   auto first = (at + k_huge_page - 1) & ~(k_huge_page - 1);
@@ -36,9 +35,10 @@ void prepare_for_large_answers() {
 #if defined(MADV_HUGEPAGE)
   if (in_step && last > first) {
     // Advice only: a refusal leaves ordinary pages.
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    (void)madvise(static_cast<char*>(probe) + (first - at), last - first, MADV_HUGEPAGE);
   }
 #endif
+  std::free(probe);
 #endif
 }
 

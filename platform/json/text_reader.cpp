@@ -57,12 +57,14 @@ const std::array<bool, 256> k_plain_string_byte = k_plain_table;
 void prefer_huge_pages(const void* block, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr std::uintptr_t k_huge = std::uintptr_t{2} << 20;
-  auto begin = reinterpret_cast<std::uintptr_t>(block);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): madvise takes no const pointer
+  auto* base = const_cast<char*>(static_cast<const char*>(block));
+  auto begin = reinterpret_cast<std::uintptr_t>(base);
   std::uintptr_t first = (begin + k_huge - 1) & ~(k_huge - 1);
   std::uintptr_t last = (begin + size) & ~(k_huge - 1);
   if (last > first) {
     // Advice only: a refusal leaves ordinary pages.
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    (void)madvise(base + (first - begin), last - first, MADV_HUGEPAGE);
   }
 #else
   (void)block;

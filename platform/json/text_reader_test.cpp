@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,8 +104,9 @@ TEST(TextReader, ShortDecimalsAndZerosReadAsTheFullConversionReadsThem) {
     double expected = 0;
     std::string_view view(text);
     std::from_chars(view.data(), view.data() + view.size(), expected);
-    double got = json::read_text<double>(view);
-    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " != " << expected;
+    auto got = json::read_text<double>(view);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+        << got << " != " << expected;
   }
   EXPECT_EQ(json::read_text<int>("0"), 0);
   EXPECT_EQ(json::read_text<int>("-0"), 0);
