@@ -175,16 +175,16 @@ TEST(RealRedmineReads, MembershipsOfUsersAndGroupsAndTheUsers) {
 }
 
 TEST(RealRedmineIssues, AnIssueListOverSeveralPages) {
-  // The 120 issues "Paging 0" ... "Paging 119" are seeded into "intern", which no test writes to.
+  // The 120 issues "Paging 0" ... "Paging 119" are seeded into "paging", which no test writes to.
   const Redmine redmine = connect();
-  const std::uint64_t intern = project_id(redmine, "intern");
+  const std::uint64_t paging = project_id(redmine, "paging");
   std::set<std::string> seeded;
   for (int i = 0; i < 120; ++i) {
     seeded.insert(fmt::format("Paging {}", i));
   }
   platform::log::CaptureForTest capture("debug");
   const auto all = redmine.json_response_body_all_pages(ListIssues::build({
-      .project_id = {{intern}},
+      .project_id = {{paging}},
       .status_id = {{issues::IssueStatusFilter::Kind::All, {}}},
   }));
   std::set<std::uint64_t> ids;

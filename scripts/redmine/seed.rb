@@ -76,6 +76,8 @@ def project(identifier, name, trackers, fields)
 end
 web = project('web', 'Web', trackers, [customer, environments])
 intern = project('intern', 'Intern', trackers, [])
+# A project of its own, so that no other test's writes change what the paging test lists.
+paging = project('paging', 'Paging', trackers, [])
 
 # The paging test lists these: seeded here once, as one request each would take many seconds.
 priority = IssuePriority.default || IssuePriority.active.first
@@ -84,8 +86,8 @@ Mailer.with_deliveries(false) do
   Issue.transaction do
     (0...120).each do |i|
       subject = "Paging #{i}"
-      next if Issue.exists?(project_id: intern.id, subject: subject)
-      Issue.create!(project: intern, tracker: intern.trackers.first, author: admin,
+      next if Issue.exists?(project_id: paging.id, subject: subject)
+      Issue.create!(project: paging, tracker: paging.trackers.first, author: admin,
                     subject: subject, priority: priority)
     end
   end
