@@ -20,6 +20,10 @@ void prepare_for_large_answers() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TOP_PAD, static_cast<int>(k_step));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * k_step));
+  // No fast bins: a freed block merges with its free neighbours at once. With them, freeing a
+  // list of a hundred thousand strings defers the merging to one walk over all of them in
+  // arbitrary order, at the next large block, which cost more than the whole reading.
+  mallopt(M_MXFAST, 0);
   // One allocation larger than what the heap has left makes it grow by a step now, so that the
   // step can be advised as one range.
   void* probe = std::malloc(std::size_t{1} << 20);
