@@ -272,11 +272,15 @@ inline Number TextReader::read_number() {
     // A lone zero; a digit after it is the slow path's error.
     ++m_pos;
   } else {
-    std::size_t digits = 0;
-    while (m_pos < m_end && m_data[m_pos] >= '0' && m_data[m_pos] <= '9' && digits < 19) {
-      value = value * 10 + static_cast<std::uint64_t>(m_data[m_pos] - '0');
+    // At most 19 digits: they fit 64 bits; a 20th is the slow path's.
+    const std::size_t stop = m_end - m_pos > 19 ? m_pos + 19 : m_end;
+    while (m_pos < stop) {
+      auto digit = static_cast<unsigned char>(m_data[m_pos] - '0');
+      if (digit > 9) {
+        break;
+      }
+      value = value * 10 + digit;
       ++m_pos;
-      ++digits;
     }
   }
   if (m_pos < m_end) {

@@ -108,6 +108,11 @@ TEST(TextReader, ShortDecimalsAndZerosReadAsTheFullConversionReadsThem) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
         << got << " != " << expected;
   }
+  // Whole numbers of 19 digits end the text or stand before a 20th (the slow path's).
+  EXPECT_EQ(json::read_text<std::uint64_t>("9999999999999999999"), 9999999999999999999U);
+  EXPECT_EQ(json::read_text<std::uint64_t>("10000000000000000000"), 10000000000000000000U);
+  EXPECT_EQ(json::read_text<std::vector<std::int64_t>>("[-999999999999999999,7]"),
+            (std::vector<std::int64_t>{-999999999999999999, 7}));
   EXPECT_EQ(json::read_text<int>("0"), 0);
   EXPECT_EQ(json::read_text<int>("-0"), 0);
   EXPECT_EQ(json::read_text<std::vector<int>>("[0,-0,0]"), (std::vector<int>{0, 0, 0}));
