@@ -136,16 +136,9 @@ template <> struct Codec<std::string> {
   static void write(Writer& w, const std::string& value) { w.string(value); }
 };
 
-// null gives no value; anything else is read as `T`.
-template <class T> struct Codec<std::optional<T>> {
-  template <class R> static std::optional<T> read(R& r) {
-    if (r.peek() == Token::Null) {
-      r.read_null();
-      return std::nullopt;
-    }
-    return Codec<T>::read(r);
-  }
-  template <class R> static void read_into(R& r, std::optional<T>& out) {
+// What std::optional and Compact share: null gives no value; anything else is read as `T`.
+template <class T, class Holder> struct NullableCodec {
+  template <class R> static void read_into(R& r, Holder& out) {
     Token t = r.peek();
     if (t == Token::Null) {
       r.read_null();
@@ -162,7 +155,7 @@ template <class T> struct Codec<std::optional<T>> {
       json::read_into(r, out.emplace());
     }
   }
-  static void write(Writer& w, const std::optional<T>& value) {
+  static void write(Writer& w, const Holder& value) {
     if (value) {
       Codec<T>::write(w, *value);
     } else {
@@ -171,35 +164,22 @@ template <class T> struct Codec<std::optional<T>> {
   }
 };
 
+template <class T> struct Codec<std::optional<T>> : NullableCodec<T, std::optional<T>> {
+  template <class R> static std::optional<T> read(R& r) {
+    if (r.peek() == Token::Null) {
+      r.read_null();
+      return std::nullopt;
+    }
+    return Codec<T>::read(r);
+  }
+};
+
 // As std::optional, held out of line.
-template <class T> struct Codec<Compact<T>> {
+template <class T> struct Codec<Compact<T>> : NullableCodec<T, Compact<T>> {
   template <class R> static Compact<T> read(R& r) {
     Compact<T> out;
-    read_into(r, out);
+    NullableCodec<T, Compact<T>>::read_into(r, out);
     return out;
-  }
-  template <class R> static void read_into(R& r, Compact<T>& out) {
-    Token t = r.peek();
-    if (t == Token::Null) {
-      r.read_null();
-      out.reset();
-      return;
-    }
-    if constexpr (std::is_same_v<T, std::string>) {
-      if (t != Token::String) {
-        r.fail_invalid_type("a string");
-      }
-      out.emplace(r.read_string());
-    } else {
-      json::read_into(r, out.emplace());
-    }
-  }
-  static void write(Writer& w, const Compact<T>& value) {
-    if (value) {
-      Codec<T>::write(w, *value);
-    } else {
-      w.null();
-    }
   }
 };
 
