@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,18 @@ std::filesystem::path replacement_target(const std::filesystem::path& path) {
   return path;
 }
 
+// The folder that holds the replacement target, where its temporaries go.
+std::filesystem::path folder_of(const std::filesystem::path& target) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  return folder;
+}
+
+// Set by ForceInPlaceForTest: the errno the atomic replace pretends to fail with.
+std::atomic<int> g_forced_in_place_errno{0};
+
 // The name start of the temporary files of `target`: ".state.json.tmp-".
 std::string temporary_prefix(const std::filesystem::path& target) {
   return "." + target.filename().string() + ".tmp-";
@@ -193,24 +206,39 @@ void write_all(int fd, std::string_view bytes, const std::filesystem::path& path
   }
 }
 
-// Where the atomic replace is impossible but the file itself is writable: truncate, write and
-// flush the file itself. A crash part-way can leave a partial file; that is the price of these
-// deployments, and the warning says so. When the file cannot be opened either, the reason the
-// atomic replace failed is the one reported.
+// Where the atomic replace is impossible but the file itself is writable: rewrite the file
+// itself. The new size is reserved first, so that a full disk or a file-size limit fails while
+// the old content is still whole; the old bytes are then overwritten from the start and the
+// file cut to the new length last. A crash part-way can still leave a partial file; that is
+// the price of these deployments, and the warning says so. When the file cannot be opened
+// either, the reason the atomic replace failed is the one reported.
 void rewrite_in_place(const std::filesystem::path& target, const std::filesystem::path& path,
                       std::string_view bytes, const Error& atomic_failure) {
-  Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  // Read access lets the C library emulate the reservation where the file system has none.
+  int raw_fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (raw_fd < 0 && errno == EACCES) {
+    raw_fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  }
+  Fd fd(raw_fd);
   if (fd.get() < 0) {
     throw atomic_failure;
   }
   FERRY_LOG_WARN(k_target,
-                 "cannot replace `{}` atomically ({}), rewriting it in place",
+                 "cannot replace `{}` atomically ({}), rewriting it in place (a crash during the "
+                 "rewrite can leave a partial file)",
                  path.string(),
                  std::strerror(atomic_failure.os_error()));
-  if (::ftruncate(fd.get(), 0) != 0) {
-    throw Error("failed to write file", path, errno);
+  const auto size = static_cast<off_t>(bytes.size());
+  if (size > 0) {
+    // Returns the error number instead of setting errno.
+    if (const int e = ::posix_fallocate(fd.get(), 0, size); e != 0) {
+      throw Error("failed to write file", path, e);
+    }
   }
   write_all(fd.get(), bytes, path);
+  if (::ftruncate(fd.get(), size) != 0) {
+    throw Error("failed to write file", path, errno);
+  }
   if (::fsync(fd.get()) != 0 || fd.close() != 0) {
     throw Error("failed to write file", path, errno);
   }
@@ -220,17 +248,15 @@ void rewrite_in_place(const std::filesystem::path& target, const std::filesystem
 
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path target = replacement_target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) {
-    folder = ".";
-  }
+  const std::filesystem::path folder = folder_of(target);
 
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
   std::filesystem::path temporary;
   int raw_fd = -1;
-  for (int attempt = 0; attempt < 100 && raw_fd < 0; ++attempt) {
+  const int forced = g_forced_in_place_errno.load();
+  for (int attempt = 0; forced == 0 && attempt < 100 && raw_fd < 0; ++attempt) {
     temporary = folder / (temporary_prefix(target) + random_suffix());
     // 0666 lets the umask decide for a new file, as a plain create would.
     raw_fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -239,7 +265,8 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
     }
   }
   if (raw_fd < 0) {
-    const Error error("failed to create a temporary file to write", path, errno);
+    const Error error(
+        "failed to create a temporary file to write", path, forced != 0 ? forced : errno);
     // A file the user may write in a folder the user may not write.
     if (const int e = error.os_error(); replacing && (e == EACCES || e == EPERM || e == EROFS)) {
       rewrite_in_place(target, path, bytes, error);
@@ -300,10 +327,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
 
 void remove_stale_temporaries(const std::filesystem::path& path) {
   const std::filesystem::path target = replacement_target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) {
-    folder = ".";
-  }
+  const std::filesystem::path folder = folder_of(target);
   const std::string prefix = temporary_prefix(target);
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
@@ -336,6 +360,14 @@ FolderLock FolderLock::acquire(const std::filesystem::path& file, std::chrono::m
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return FolderLock(fd.release());
+}
+
+ForceInPlaceForTest::ForceInPlaceForTest(int os_error) {
+  g_forced_in_place_errno.store(os_error);
+}
+
+ForceInPlaceForTest::~ForceInPlaceForTest() {
+  g_forced_in_place_errno.store(0);
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}

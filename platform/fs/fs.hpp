@@ -44,8 +44,23 @@ std::string read_utf8_file(const std::filesystem::path& path);
 // keeps its permission bits; a new one gets 0666 less the umask, as a plain create would. A
 // symbolic link is followed and its target replaced. On failure the old file is untouched and
 // the temporary removed; only a failure to flush the folder comes after the new content is in
-// place, and is reported all the same.
+// place, and is reported all the same. Where the folder refuses a new file (EACCES, EPERM,
+// EROFS) or the rename (EBUSY, EXDEV, EACCES, EPERM), an existing regular file is rewritten in
+// place instead, with a warning: the new size is reserved first, so a full disk or a file-size
+// limit still fails with the old content whole, but a crash during that rewrite can leave a
+// partial file.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// While it lives, `write_file_atomically` acts as if the temporary file could not be created
+// for `os_error` (EROFS, EACCES, ...), so that tests reach the in-place rewrite without a
+// read-only folder, which root would write all the same.
+class ForceInPlaceForTest {
+public:
+  explicit ForceInPlaceForTest(int os_error);
+  ForceInPlaceForTest(const ForceInPlaceForTest&) = delete;
+  ForceInPlaceForTest& operator=(const ForceInPlaceForTest&) = delete;
+  ~ForceInPlaceForTest();
+};
 
 // Removes the temporary files that `write_file_atomically` left beside `path` when a run was
 // killed while writing it. Only safe while no other writer of `path` runs (hold its

@@ -2,6 +2,7 @@
 #include "platform/log/log.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -185,6 +186,79 @@ TEST(WriteFileAtomically, LeavesTheOldFileWhenTheDiskIsFull) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another error than EFBIG";
   EXPECT_EQ(read_file(file), "old content");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+ino_t inode_of(const stdfs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  return st.st_ino;
+}
+
+std::string in_place_warning(const stdfs::path& file, std::string_view reason) {
+  return fmt::format("WARN platform::fs: cannot replace `{}` atomically ({}), rewriting it in "
+                     "place (a crash during the rewrite can leave a partial file)",
+                     file.string(),
+                     reason);
+}
+
+// Old bytes past the new end must go, and a longer content must not keep a cut-off tail.
+TEST(RewriteInPlace, LeavesExactlyTheNewBytesWhetherShorterOrLonger) {
+  TempDir dir{"ferry-test-"};
+  const auto file = dir.path() / "state.json";
+  write_file_atomically(file, "a middling old content");
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  const ino_t inode = inode_of(file);
+  const std::string contents[] = {
+      "short", std::string(20'000, 'L') + "end", "{}", "", "after the empty one"};
+  for (const auto& bytes : contents) {
+    SCOPED_TRACE(bytes.size());
+    log::CaptureForTest log("warn");
+    {
+      const ForceInPlaceForTest force(EROFS);
+      write_file_atomically(file, bytes);
+    }
+    EXPECT_EQ(read_file(file), bytes);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{in_place_warning(file, "Read-only file system")});
+  }
+  // Rewritten, not replaced: the same file with its mode, nothing beside it.
+  EXPECT_EQ(inode_of(file), inode);
+  EXPECT_EQ(mode_of(file), 0640u);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
+}
+
+// A file-size limit makes the reservation fail with EFBIG, as a full disk fails it with ENOSPC:
+// before any old byte is overwritten.
+TEST(RewriteInPlace, AFileSizeLimitLeavesTheOldContentWhole) {
+  TempDir dir{"ferry-test-"};
+  const auto file = dir.path() / "state.json";
+  std::string old;
+  for (int i = 0; old.size() < 3000; ++i) {
+    old += fmt::format("[{}]", i);
+  }
+  write_file_atomically(file, old);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const ForceInPlaceForTest force(EACCES);
+    try {
+      write_file_atomically(file, std::string(10'000, 'x'));
+    } catch (const Error& e) {
+      const bool clear = e.display() == "failed to write file `" + file.string() +
+                                            "`: File too large (os error 27)";
+      std::_Exit(clear ? 0 : 2);
+    }
+    std::_Exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another error";
+  EXPECT_EQ(read_file(file), old);
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
 }
 
