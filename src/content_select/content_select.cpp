@@ -83,7 +83,29 @@ std::vector<Mailing> decode_mailings(std::string_view body) {
   }
 }
 
+State read_state_file(const std::filesystem::path& path) {
+  const std::string text = platform::fs::read_file(path);
+  try {
+    return read_state(text);
+  } catch (const platform::json::Error& e) {
+    throw StateFileError(path, platform::share(e));
+  }
+}
+
+std::string state_file_prefix(const std::filesystem::path& path) {
+  return fmt::format("state file `{}`: ", path.string());
+}
+
 } // namespace
+
+std::string StateFileError::display() const {
+  return state_file_prefix(m_path) + m_reading->display();
+}
+
+void StateFileError::write_debug(platform::debug::Writer& w) const {
+  w.raw(state_file_prefix(m_path));
+  platform::debug::write(w, *m_reading);
+}
 
 void error::Detail::write_debug(platform::debug::Writer& w) const {
   if (wrapped) {
@@ -180,7 +202,7 @@ Outcome run_content_select(const options::ContentSelectOptions& options,
   std::vector<Report> reports;
   State new_state;
   if (file_exists(state_file)) {
-    State stored = read_state(platform::fs::read_file(state_file));
+    State stored = read_state_file(state_file);
     FERRY_LOG_DEBUG(k_target, "Found state:\n{}", platform::debug::to_pretty_string(stored));
     for (auto& [id, sightings] : stored.mailings) {
       const auto listed_now = current.find(id);

@@ -10,6 +10,7 @@
 #include "src/options/redmine_options.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -66,6 +67,24 @@ public:
   static std::string describe(const error::MaxAgeOutOfRange& c);
 };
 
+// A state file whose content does not parse: the reader's error with the file named before it,
+// so that the file to repair is plain. Display and debug forms are the reader's own with
+// "state file `{path}`: " before them; the reader's error is the cause.
+class StateFileError : public platform::Error {
+public:
+  StateFileError(std::filesystem::path path, platform::ErrorPtr reading)
+      : m_path(std::move(path)), m_reading(std::move(reading)) {}
+
+  const std::filesystem::path& path() const { return m_path; }
+  std::string display() const override;
+  void write_debug(platform::debug::Writer& w) const override;
+  const platform::Error* cause() const override { return m_reading.get(); }
+
+private:
+  std::filesystem::path m_path;
+  platform::ErrorPtr m_reading;
+};
+
 // A mailing listed for longer than the maximum age: the subject and text of its issue, which
 // is to be created when missing.
 struct Report {
@@ -93,8 +112,9 @@ platform::url::Url mailings_url(const options::ContentSelectOptions& options,
 
 // Runs the source once: the request, the state file read and rewritten (or removed on a 204
 // answer), the reports. `clock` gives the run instant and the local offset of the texts.
-// Throws Error, platform::http::Error, platform::fs::Error, platform::json::Error and
-// platform::time::TimeError; any failure before the rewrite leaves the state file as it was.
+// Throws Error, StateFileError, platform::http::Error, platform::fs::Error,
+// platform::json::Error and platform::time::TimeError; any failure before the rewrite leaves
+// the state file as it was.
 // The caller holds the state folder's lock (platform::fs::FolderLock): temporary files that
 // killed runs left beside the state are removed before the rewrite.
 Outcome run_content_select(const options::ContentSelectOptions& options,

@@ -265,17 +265,22 @@ TEST_F(ContentSelectRun, FailuresBeforeTheRewriteLeaveTheStateFileAsItWas) {
   EXPECT_EQ(state(), at_the_end);
   options.max_age = {86400, 0};
 
+  // A state that does not parse names its file before the reader's error.
+  const std::string named = "state file `" + options.state_file.string() + "`: ";
   write_state("{}");
   answer(200, "[]");
-  EXPECT_EQ(ferry_test::debug_of<platform::json::Error>([&] { run(); }),
-            R"(Error("missing field `mailings`", line: 1, column: 2))");
+  if (const auto e = ferry_test::caught<cs::StateFileError>([&] { run(); })) {
+    EXPECT_EQ(e->debug(), named + R"(Error("missing field `mailings`", line: 1, column: 2))");
+    EXPECT_EQ(e->display(), named + "missing field `mailings` at line 1 column 2");
+    ASSERT_NE(dynamic_cast<const platform::json::Error*>(e->cause()), nullptr);
+  }
   EXPECT_EQ(state(), "{}");
 
   write_state("");
   answer(200, "[]");
-  EXPECT_NE(
-      ferry_test::debug_of<platform::json::Error>([&] { run(); }).find("EOF while parsing a value"),
-      std::string::npos);
+  const std::string empty = ferry_test::debug_of<cs::StateFileError>([&] { run(); });
+  EXPECT_TRUE(empty.starts_with(named + "Error(\"EOF while parsing a value")) << empty;
+  EXPECT_EQ(state(), "");
 }
 
 TEST_F(ContentSelectRun, AStateFileThatCannotBeReadEndsTheRun) {

@@ -250,7 +250,9 @@ TEST_F(ContentSelectBinary, AStateFileWithoutMailingsEndsTheRun) {
   answer(Reply::json(200, "[]"));
   const auto result = run();
   EXPECT_EQ(result.exit_code(), 1) << result.summary();
-  EXPECT_EQ(result.err, "Error: Error(\"missing field `mailings`\", line: 1, column: 2)\n");
+  EXPECT_EQ(result.err,
+            "Error: state file `" + state_file.string() +
+                "`: Error(\"missing field `mailings`\", line: 1, column: 2)\n");
   EXPECT_EQ(state(), "{}");
 }
 
