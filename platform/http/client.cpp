@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace platform::http {
@@ -125,10 +126,14 @@ Error::Kind classify(CURLcode code, bool answer_started) {
   }
 }
 
+constexpr curl_off_t k_max_curl_off = std::numeric_limits<curl_off_t>::max();
+
 // What one exchange collects from curl's callbacks.
 struct Exchange {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  std::size_t max_body = 0;
+  bool body_too_large = false;
   int block_status = 0;
   bool final_headers_done = false;
 };
@@ -199,8 +204,15 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& ex = *static_cast<Exchange*>(user);
-  ex.body.append(data, size * count);
-  return size * count;
+  const std::size_t n = size * count;
+  // Counted here because curl checks its own file-size limit only against an announced length;
+  // returning short stops the transfer.
+  if (n > ex.max_body - ex.body.size()) {
+    ex.body_too_large = true;
+    return 0;
+  }
+  ex.body.append(data, n);
+  return n;
 }
 
 } // namespace
@@ -274,6 +286,7 @@ Response Client::send(const Request& request) {
   curl_easy_reset(h);
   char error_buffer[CURL_ERROR_SIZE] = {};
   Exchange ex;
+  ex.max_body = m_impl->options.max_answer_bytes;
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -326,10 +339,19 @@ Response Client::send(const Request& request) {
     }
   }
 
+  if (method != Method::Head && ex.max_body <= static_cast<std::size_t>(k_max_curl_off)) {
+    // Refuses an announced length before any of the body arrives. A HEAD answer announces the
+    // length of a body it never sends.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ex.max_body));
+  }
+
   const CURLcode code = curl_easy_perform(h);
   // The handle keeps pointers into this frame; drop them before it ends.
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  if (ex.body_too_large || code == CURLE_FILESIZE_EXCEEDED) {
+    throw Error(Error::Kind::Receive, url, fmt::format("answer larger than {} bytes", ex.max_body));
+  }
   if (code != CURLE_OK) {
     std::string message = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
     throw Error(classify(code, ex.final_headers_done), url, std::move(message));

@@ -5,12 +5,17 @@
 #include "platform/http/pem.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform::http {
+
+// What a client accepts of an answer's body unless told otherwise: far above the largest
+// ordinary answers, still below what takes a host down.
+inline constexpr std::size_t k_default_max_answer_bytes = std::size_t{1} << 30;
 
 // How one service's client is built.
 struct ClientOptions {
@@ -22,6 +27,8 @@ struct ClientOptions {
   std::vector<Header> default_headers;
   // When set, the only trusted root: the system's CA bundle and directory are not used.
   std::optional<Certificate> ca_certificate;
+  // A body past this many bytes ends the exchange with a `Receive` error.
+  std::size_t max_answer_bytes = k_default_max_answer_bytes;
 };
 
 // A blocking HTTP(S) client. TLS peer and host verification are always on, redirects are never

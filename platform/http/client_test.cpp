@@ -1,7 +1,9 @@
 #include "platform/http/client.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
+#include "tests/support/fake_server/raw_server.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -16,6 +18,7 @@ namespace platform::http {
 namespace {
 
 using ferry_test::FakeServer;
+using ferry_test::RawServer;
 using ferry_test::Reply;
 using namespace std::chrono_literals;
 
@@ -432,6 +435,99 @@ TEST(Client, AWriteWhoseAnswerIsLostIsSentOnceAndFails) {
     EXPECT_TRUE(ferry_test::caught<Error>([&] { client.send(write); }));
     EXPECT_EQ(server.writes(), 1);
   }
+}
+
+// One chunk of a chunked body: its size in hex, then its bytes.
+std::string chunk(const std::string& bytes) {
+  return fmt::format("{:x}\r\n{}\r\n", bytes.size(), bytes);
+}
+
+TEST(Client, RefusesABodyPastItsLimitHoweverItIsFramed) {
+  constexpr std::size_t k_limit = 4096;
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+  const std::string chunked_head = head + "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string at_limit(k_limit, 'a');
+  const std::string past_limit(k_limit + 1, 'b');
+  struct Case {
+    const char* name;
+    // Absent: the fake server answers with `body` and its announced length.
+    std::optional<std::string> raw_answer;
+    std::string repeated;
+    std::string body;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"announced, at the limit", std::nullopt, "", at_limit, true},
+      {"announced, one past", std::nullopt, "", past_limit, false},
+      {"announced, nothing sent after the head",
+       head + "Content-Length: 1000000000\r\n\r\n",
+       "",
+       "",
+       false},
+      {"chunked, at the limit",
+       chunked_head + chunk(at_limit.substr(0, 1000)) + chunk(at_limit.substr(1000)) + "0\r\n\r\n",
+       "",
+       at_limit,
+       true},
+      {"chunked, one past",
+       chunked_head + chunk(past_limit.substr(0, 1000)) + chunk(past_limit.substr(1000)) +
+           "0\r\n\r\n",
+       "",
+       "",
+       false},
+      {"chunked, endless", chunked_head, chunk(std::string(1000, 'c')), "", false},
+      {"until the connection closes, endless",
+       head + "Connection: close\r\n\r\n",
+       std::string(1000, 'd'),
+       "",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<FakeServer> fake;
+    std::optional<RawServer> raw;
+    std::string url;
+    if (c.raw_answer) {
+      raw.emplace(*c.raw_answer, c.repeated);
+      url = "http://bot:hunter2@127.0.0.1:" + std::to_string(raw->port()) + "/v1/objects?all=1";
+    } else {
+      fake.emplace();
+      fake->enqueue("GET", "/v1/objects", Reply::json(200, c.body));
+      url = "http://bot:hunter2@127.0.0.1:" + std::to_string(fake->port()) + "/v1/objects?all=1";
+    }
+    ClientOptions options;
+    options.timeout = 10s;
+    options.max_answer_bytes = k_limit;
+    Client client(std::move(options));
+    if (c.accepted) {
+      const auto response = client.send(Request(Method::Get, url));
+      EXPECT_EQ(response.status, 200);
+      EXPECT_EQ(response.body, c.body);
+      continue;
+    }
+    const auto e = ferry_test::caught<Error>([&] { client.send(Request(Method::Get, url)); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), Error::Kind::Receive);
+    const std::string masked = "http://bot:***@" + url.substr(url.find('@') + 1);
+    EXPECT_EQ(e->display(),
+              "error reading response for url (" + masked + "): answer larger than 4096 bytes");
+    EXPECT_EQ(e->debug().find("hunter2"), std::string::npos);
+  }
+}
+
+TEST(Client, EveryClientRefusesAnAnswerPastOneGibibyte) {
+  // Announced only: the default limit shows without sending a gibibyte.
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 1073741825\r\n\r\n");
+  Client client;
+  const auto url = server.url("/huge");
+  EXPECT_EQ(ferry_test::display_of<Error>([&] { client.send(Request(Method::Get, url)); }),
+            "error reading response for url (" + url + "): answer larger than 1073741824 bytes");
+  // A HEAD answer announces the length of a body that never comes.
+  EXPECT_EQ(client.send(Request(Method::Head, url)).status, 200);
+  // A refused answer leaves the client usable.
+  FakeServer fake;
+  fake.enqueue("GET", "/small", Reply::text(200, "ok"));
+  EXPECT_EQ(client.send(Request(Method::Get, fake.url("/small"))).body, "ok");
 }
 
 TEST(Client, TimesOutAsConfigured) {
