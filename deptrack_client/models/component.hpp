@@ -43,6 +43,8 @@ enum class Classifier : std::uint8_t {
   MachineLearningModel,
   Data,
   CryptographicAsset,
+  // Servers that share one classification with projects send it for an unclassified component.
+  None,
 };
 constexpr auto json_enum(Classifier) {
   return json::enumeration(
@@ -60,7 +62,8 @@ constexpr auto json_enum(Classifier) {
       json::variant(
           Classifier::MachineLearningModel, "MachineLearningModel", "MACHINE_LEARNING_MODEL"),
       json::variant(Classifier::Data, "Data", "DATA"),
-      json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"));
+      json::variant(Classifier::CryptographicAsset, "CryptographicAsset", "CRYPTOGRAPHIC_ASSET"),
+      json::variant(Classifier::None, "None", "NONE"));
 }
 
 // Whether a component is needed at run time.
@@ -87,7 +90,8 @@ struct Component {
   json::Compact<std::string> blake2b_512;
   json::Compact<std::string> blake3;
   json::Compact<std::vector<Component>> children;
-  Classifier classifier{};
+  // Absent for the legacy components that newer servers send without one.
+  std::optional<Classifier> classifier;
   json::Compact<std::string> copyright;
   json::Compact<std::string> cpe;
   json::Compact<std::vector<Uuid>> dependency_graph;
@@ -142,7 +146,7 @@ struct Component {
         json::optional("blake2b_512", &Component::blake2b_512),
         json::optional("blake3", &Component::blake3),
         json::optional("children", &Component::children),
-        json::field("classifier", &Component::classifier),
+        json::optional("classifier", &Component::classifier),
         json::optional("copyright", &Component::copyright),
         json::optional("cpe", &Component::cpe),
         json::optional("dependencyGraph", &Component::dependency_graph).named("dependency_graph"),

@@ -59,12 +59,12 @@ TEST(DeptrackRecords, FailWithTheTextAndPositionOfTheFirstFault) {
       {"optional key null first, then again",
        [] { return failure<Parent>(R"({"version":null,"version":"1"})"); },
        "duplicate field `version` at line 1 column 25"},
-      {"unknown enumeration value lists all thirteen",
+      {"unknown enumeration value lists all fourteen",
        [] { return failure<Component>(R"({"classifier":"application","name":"n","uuid":"x"})"); },
        "unknown variant `application`, expected one of `APPLICATION`, `FRAMEWORK`, `LIBRARY`, "
        "`CONTAINER`, `OPERATING_SYSTEM`, `DEVICE`, `FIRMWARE`, `FILE`, `PLATFORM`, "
-       "`DEVICE_DRIVER`, `MACHINE_LEARNING_MODEL`, `DATA`, `CRYPTOGRAPHIC_ASSET` at line 1 column "
-       "27"},
+       "`DEVICE_DRIVER`, `MACHINE_LEARNING_MODEL`, `DATA`, `CRYPTOGRAPHIC_ASSET`, `NONE` at line 1 "
+       "column 27"},
       {"two-value enumeration uses or",
        [] { return failure<AffectedComponent>(R"({"identityType":"purl"})"); },
        "unknown variant `purl`, expected `CPE` or `PURL` at line 1 column 22"},
@@ -75,8 +75,8 @@ TEST(DeptrackRecords, FailWithTheTextAndPositionOfTheFirstFault) {
        [] { return failure<ComponentProperty>(R"({"propertyType":5})"); },
        "expected value at line 1 column 17"},
       {"required enumeration given null",
-       [] { return failure<Component>(R"({"classifier":null})"); },
-       "expected value at line 1 column 15"},
+       [] { return failure<ComponentProperty>(R"({"propertyType":null})"); },
+       "expected value at line 1 column 17"},
       {"record given as a string",
        [] { return failure<Project>(R"("shop")"); },
        R"(invalid type: string "shop", expected struct Project at line 1 column 6)"},
@@ -211,6 +211,21 @@ TEST(DeptrackRecords, ReadWhatCurrentServersSend) {
                                R"(","components":[)" + nested + "]}");
   EXPECT_EQ((*vulnerability.components)[0].project->collection_logic,
             project::CollectionLogic::None);
+
+  // One classification for projects and components (4.13 on), none on legacy components (5.0),
+  // also where a vulnerability nests them.
+  const std::string unclassified = std::string(R"({"name":"u","uuid":")") + k_u + R"("})";
+  const std::string classified_none =
+      std::string(R"({"name":"n","uuid":")") + k_u + R"(","classifier":"NONE"})";
+  EXPECT_EQ(from_text<Component>(classified_none).classifier, component::Classifier::None);
+  EXPECT_EQ(from_text<Component>(unclassified).classifier, std::nullopt);
+  auto listed =
+      from_text<Vulnerability>(std::string(R"({"source":"NVD","vulnId":"X","uuid":")") + k_u +
+                               R"(","components":[)" + unclassified + "," + classified_none + "]}");
+  EXPECT_EQ((*listed.components)[0].classifier, std::nullopt);
+  EXPECT_EQ((*listed.components)[1].classifier, component::Classifier::None);
+  EXPECT_EQ(failure<Component>(R"({"classifier":"NONE"})"),
+            "missing field `name` at line 1 column 21");
 
   // The wire form written back is the documented one; the lists name the added values.
   EXPECT_EQ(json::wire_text(external_reference::Type::ModelCard), "model-card");

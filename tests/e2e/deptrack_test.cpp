@@ -494,11 +494,25 @@ TEST(DeptrackRun, ReadsWhatNewerServersSend) {
   collection["metrics"].erase("lastOccurrence");
   collection["metrics"]["findingsTotal"] = 2;
   collection["externalReferences"] = {{{"type", "model_card"}, {"url", "https://m.example"}}};
-  f.deptrack.add_project(collection);
+  auto p = f.deptrack.add_project(collection);
+  // 4.13 and 4.14 classify components as projects, "NONE" included; 5.0 sends legacy
+  // components without a classifier.
+  auto classified_none = FakeDeptrack::component("unclassified-4x", "1", "", k_vulnerable);
+  classified_none["classifier"] = "NONE";
+  classified_none["metrics"]["findingsTotal"] = 1;
+  auto legacy = FakeDeptrack::component("legacy-5x", "1", "", k_outdated);
+  legacy.erase("classifier");
+  legacy["metrics"]["findingsTotal"] = 1;
+  f.deptrack.add_component(p, classified_none);
+  f.deptrack.add_component(p, legacy);
   const auto result = f.deptrack_run();
   ASSERT_EQ(result.exit_code(), 0) << result.summary();
   ASSERT_EQ(f.redmine.issues().size(), 1u);
   EXPECT_EQ(f.redmine.issues()[0].subject, "DT - 5");
+  const auto& text = *f.redmine.issues()[0].description;
+  EXPECT_THAT(text,
+              HasSubstr("|\"unclassified-4x\":" + k_fe + "/components/" + k_vulnerable + "|1|"));
+  EXPECT_THAT(text, HasSubstr("|\"legacy-5x\":" + k_fe + "/components/" + k_outdated + "|1|"));
 }
 
 TEST(DeptrackRun, NoKeyAppearsInTheOutputAtTrace) {
