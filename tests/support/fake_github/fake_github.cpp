@@ -99,8 +99,8 @@ std::map<std::string, std::string> FakeGitHub::env() const {
   return {{"FERRYCAT_GITHUB_API_URL", base_url()}};
 }
 
-void FakeGitHub::add_repository(const std::string& owner, const std::string& repository,
-                                std::vector<FakeRelease> releases) {
+std::uint64_t FakeGitHub::add_repository(const std::string& owner, const std::string& repository,
+                                         std::vector<FakeRelease> releases) {
   std::size_t index = 0;
   {
     const std::lock_guard lock(m_mutex);
@@ -114,6 +114,25 @@ void FakeGitHub::add_repository(const std::string& owner, const std::string& rep
       "GET",
       fmt::format("{}/repositories/{}/releases", m_prefix, k_first_repository_id + index),
       handler);
+  return k_first_repository_id + index;
+}
+
+void FakeGitHub::move_repository(const std::string& owner, const std::string& repository,
+                                 std::uint64_t id, int status, bool relative) {
+  m_server.route("GET",
+                 fmt::format("{}/repos/{}/{}/releases", m_prefix, owner, repository),
+                 [this, id, status, relative](const RecordedRequest& request) {
+                   std::string target = fmt::format("{}/repositories/{}/releases", m_prefix, id);
+                   if (request.query()) {
+                     target += "?" + std::string(*request.query());
+                   }
+                   const std::string location = relative ? target : m_server.url(target);
+                   Json document;
+                   document["message"] = "Moved Permanently";
+                   document["url"] = location;
+                   document["documentation_url"] = "https://docs.github.com/v3/#http-redirects";
+                   return Reply::json(status, document.dump()).header("Location", location);
+                 });
 }
 
 Reply FakeGitHub::page(std::size_t repository, const RecordedRequest& request) const {

@@ -52,9 +52,18 @@ public:
   std::map<std::string, std::string> env() const;
 
   // Lists `releases` for the repository; `owner` and `repository` as they stand in the request
-  // path (percent-encoded), used unencoded in the default web addresses.
-  void add_repository(const std::string& owner, const std::string& repository,
-                      std::vector<FakeRelease> releases);
+  // path (percent-encoded), used unencoded in the default web addresses. Returns the
+  // repository's id (1000 for the first, counting up), under which "{base}repositories/{id}/
+  // releases" lists the same.
+  std::uint64_t add_repository(const std::string& owner, const std::string& repository,
+                               std::vector<FakeRelease> releases);
+
+  // Answers the list of `owner`/`repository` as GitHub answers one of a renamed or transferred
+  // repository: `status` with GitHub's "Moved Permanently" document and a Location naming the
+  // list of repository `id` with the request's query ("{base}repositories/{id}/releases?…", or
+  // only its target from "/" on when `relative`).
+  void move_repository(const std::string& owner, const std::string& repository, std::uint64_t id,
+                       int status = 301, bool relative = false);
 
   // Every request received so far, in arrival order.
   std::vector<RecordedRequest> requests() const { return m_server.requests(); }
