@@ -41,36 +41,8 @@ std::optional<std::string> message_of(std::string_view body) {
   }
 }
 
-// The next-page URL of an answer: the first link with the relation "next" over every Link
-// header, resolved against the page's URL and kept to the API's origin.
-std::optional<std::string> next_page_url(const platform::http::Response& response,
-                                         const platform::url::Url& page,
-                                         const platform::url::Url& origin) {
-  for (const std::string_view value : response.header_values("Link")) {
-    const auto links = parse_link_header(value);
-    if (!links) {
-      throw Error(
-          PagingError{fmt::format("malformed Link header {}", platform::debug::quote(value))});
-    }
-    for (const Link& link : *links) {
-      if (!link.has_relation("next")) {
-        continue;
-      }
-      std::optional<platform::url::Url> next;
-      try {
-        next = platform::url::Url::parse(link.target, page);
-      } catch (const platform::url::ParseError& e) {
-        throw Error(PagingError{"next-page link is no URL: " + e.display()});
-      }
-      if (!same_origin(*next, origin) || !next->username().empty() || next->password()) {
-        throw Error(
-            PagingError{"next-page link leaves the API: " + next->without_credentials().href()});
-      }
-      next->set_fragment(std::nullopt);
-      return next->href();
-    }
-  }
-  return std::nullopt;
+bool is_followed_redirect(int status) {
+  return status == 301 || status == 302 || status == 307 || status == 308;
 }
 
 } // namespace
@@ -138,24 +110,39 @@ ReleasePage Client::get_page(const std::string& url) {
 }
 
 ReleasePage Client::fetch(const std::string& url) {
-  FERRY_LOG_FIELDS(platform::log::Level::Debug, k_target, {{"url", url}}, "Calling GitHub API");
+  // The first request goes out exactly as asked; a followed redirect sends the resolved target.
+  std::string current = url;
   platform::http::Response response;
-  try {
-    response = m_http.send(platform::http::Request(platform::http::Method::Get, url));
-  } catch (platform::http::Error& e) {
-    FERRY_LOG_ERROR(k_target, "GitHub API request failed: {}", e.display());
-    throw Error(std::move(e));
-  }
-  FERRY_LOG_TRACE(k_target,
-                  "GitHub API answered with status {}:\n{}",
-                  response.status,
-                  platform::debug::to_pretty_string(response.with_body()));
-  if (response.status < 200 || response.status > 299) {
-    ErrorResponse answer;
-    answer.status = static_cast<std::uint16_t>(response.status);
-    answer.message = message_of(response.body);
-    answer.content = std::move(response.body);
-    throw Error(std::move(answer));
+  for (int redirects = 0;; ++redirects) {
+    FERRY_LOG_FIELDS(
+        platform::log::Level::Debug, k_target, {{"url", current}}, "Calling GitHub API");
+    try {
+      response = m_http.send(platform::http::Request(platform::http::Method::Get, current));
+    } catch (platform::http::Error& e) {
+      FERRY_LOG_ERROR(k_target, "GitHub API request failed: {}", e.display());
+      throw Error(std::move(e));
+    }
+    FERRY_LOG_TRACE(k_target,
+                    "GitHub API answered with status {}:\n{}",
+                    response.status,
+                    platform::debug::to_pretty_string(response.with_body()));
+    if (response.status >= 200 && response.status <= 299) {
+      break;
+    }
+    std::optional<platform::url::Url> target;
+    if (redirects < k_max_redirects) {
+      target = redirect_target(response, current);
+    }
+    if (!target) {
+      ErrorResponse answer;
+      answer.status = static_cast<std::uint16_t>(response.status);
+      answer.message = message_of(response.body);
+      answer.content = std::move(response.body);
+      throw Error(std::move(answer));
+    }
+    FERRY_LOG_DEBUG(
+        k_target, "GitHub API answered with status {}, following the redirect", response.status);
+    current = target->href();
   }
   ReleasePage page;
   page.url = url;
@@ -164,8 +151,68 @@ ReleasePage Client::fetch(const std::string& url) {
   } catch (platform::json::Error& e) {
     throw Error(std::move(e));
   }
-  page.next = next_page_url(response, platform::url::Url::parse(url), m_origin);
+  for (const std::string_view value : response.header_values("Link")) {
+    page.links.emplace_back(value);
+  }
+  page.answered_url = std::move(current);
   return page;
+}
+
+std::optional<platform::url::Url> Client::redirect_target(const platform::http::Response& response,
+                                                          const std::string& url) const {
+  if (!is_followed_redirect(response.status)) {
+    return std::nullopt;
+  }
+  // Two Locations leave it open where the answer points; a blank one names no place.
+  const std::vector<std::string_view> locations = response.header_values("Location");
+  if (locations.size() != 1 || locations[0].find_first_not_of(" \t") == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::optional<platform::url::Url> target;
+  try {
+    target = platform::url::Url::parse(locations[0], platform::url::Url::parse(url));
+  } catch (const platform::url::ParseError&) {
+    return std::nullopt;
+  }
+  // The HTTP client would send a user name and password of the URL as credentials; the
+  // requests stay anonymous and on the API.
+  if (!same_origin(*target, m_origin) || !target->username().empty() || target->password()) {
+    return std::nullopt;
+  }
+  target->set_fragment(std::nullopt);
+  return target;
+}
+
+std::optional<std::string> Client::next_page(const ReleasePage& page) const {
+  if (page.links.empty()) {
+    return std::nullopt;
+  }
+  const platform::url::Url answered = platform::url::Url::parse(page.answered_url);
+  for (const std::string& value : page.links) {
+    const auto links = parse_link_header(value);
+    if (!links) {
+      throw Error(
+          PagingError{fmt::format("malformed Link header {}", platform::debug::quote(value))});
+    }
+    for (const Link& link : *links) {
+      if (!link.has_relation("next")) {
+        continue;
+      }
+      std::optional<platform::url::Url> next;
+      try {
+        next = platform::url::Url::parse(link.target, answered);
+      } catch (const platform::url::ParseError& e) {
+        throw Error(PagingError{"next-page link is no URL: " + e.display()});
+      }
+      if (!same_origin(*next, m_origin) || !next->username().empty() || next->password()) {
+        throw Error(
+            PagingError{"next-page link leaves the API: " + next->without_credentials().href()});
+      }
+      next->set_fragment(std::nullopt);
+      return next->href();
+    }
+  }
+  return std::nullopt;
 }
 
 ReleaseWalk::ReleaseWalk(Client& client, ReleasePage first)
@@ -175,10 +222,11 @@ ReleaseWalk::ReleaseWalk(Client& client, ReleasePage first)
 
 std::optional<Release> ReleaseWalk::next() {
   while (m_index >= m_page.releases.size()) {
-    if (!m_page.next) {
+    std::optional<std::string> next = m_client.next_page(m_page);
+    if (!next) {
       return std::nullopt;
     }
-    std::string url = std::move(*m_page.next);
+    std::string url = std::move(*next);
     if (!m_seen.insert(url).second) {
       throw Error(PagingError{"next-page link repeats a page already read: " + url});
     }

@@ -30,18 +30,28 @@ platform::url::Url base_url_from_environment(const platform::env::Environment& e
 // dots of "." and "..", which a URL would otherwise resolve. GitHub's own names are unchanged.
 std::string path_segment(std::string_view text);
 
-// One page of the release list: where it was read, its releases in the answer's order, and the
-// next page's URL when the answer named one.
+// One page of the release list: the URL asked for, its releases in the answer's order, and the
+// answer's Link header values as received with the URL that answered (the one asked for, or the
+// target of its last redirect), against which their references resolve. The links are read only
+// when the next page is needed (`Client::next_page`), so a page whose release is taken never
+// fails on them.
 struct ReleasePage {
   std::string url;
   std::vector<Release> releases;
-  std::optional<std::string> next;
+  std::vector<std::string> links;
+  std::string answered_url;
 };
 
 class Client {
 public:
+  // Redirects followed in a row for one page (a renamed or transferred repository answers 301).
+  static constexpr int k_max_redirects = 5;
+
   // `base` as `base_url_from_environment` returns it; `user_agent` is sent with every request
-  // (GitHub refuses requests without one). Each request may take 30 seconds.
+  // (GitHub refuses requests without one). Each request may take 30 seconds. A 301, 302, 307 or
+  // 308 whose Location resolves to the base's scheme, host and port, without user name or
+  // password, is followed; any other redirect, or one past `k_max_redirects`, is the error of
+  // its answer. No credentials are ever sent.
   Client(const platform::url::Url& base, const std::string& user_agent);
 
   // The client for the run's environment (see `base_url_from_environment`).
@@ -54,12 +64,19 @@ public:
                             std::size_t per_page);
   // GET of a next-page URL from an earlier page. Throws Error.
   ReleasePage get_page(const std::string& url);
+  // The next page's URL: the first link with the relation "next" over the page's Link values,
+  // resolved and kept to the API's origin, without its fragment; absent when there is none.
+  // Throws Error (Paging) for a malformed value or a link that leaves the API.
+  std::optional<std::string> next_page(const ReleasePage& page) const;
 
   // The base without its trailing "/", as paths are appended to it.
   const std::string& base() const { return m_base; }
 
 private:
   ReleasePage fetch(const std::string& url);
+  // Where a redirect answer sends the GET of `url`, when it may be followed.
+  std::optional<platform::url::Url> redirect_target(const platform::http::Response& response,
+                                                    const std::string& url) const;
 
   std::string m_base;
   platform::url::Url m_origin;

@@ -2,6 +2,8 @@
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -104,7 +106,7 @@ TEST(GitHubClient, AsksForTheFirstPageAnonymouslyBelowTheBasePath) {
   const ReleasePage page = client.list_releases("octo-org", "a/../x", 10);
 
   EXPECT_EQ(tags(page), (std::vector<std::string>{"v2.0", "v1.9"}));
-  EXPECT_FALSE(page.next);
+  EXPECT_FALSE(client.next_page(page));
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].target, "/api/v3/repos/octo-org/a%2F..%2Fx/releases?per_page=10");
@@ -295,6 +297,154 @@ TEST(GitHubWalkBounds, RefusesLinksItCannotFollowSafely) {
                 }
               }),
               c.display);
+  }
+}
+
+// GitHub's answer for the list of a renamed or transferred repository.
+Reply moved(int status, const std::string& location) {
+  return Reply::json(status, R"({"message":"Moved Permanently","url":")" + location + R"("})")
+      .header("Location", location);
+}
+
+TEST(GitHubRedirects, FollowsOneToTheApiAnonymouslyAndResolvesTheNextLinkThere) {
+  for (const int status : {301, 302, 307, 308}) {
+    for (const bool relative : {false, true}) {
+      SCOPED_TRACE(fmt::format("{} {}", status, relative ? "relative" : "absolute"));
+      FakeServer server;
+      const std::string target = "/repositories/42/releases?per_page=10";
+      server.enqueue(
+          "GET", "/repos/o/r/releases", moved(status, relative ? target : server.url(target)));
+      server.enqueue("GET",
+                     "/repositories/42/releases",
+                     Reply::json(200, "[" + release_json("v1") + "]")
+                         .header("Link", "<?per_page=10&page=2#top>; rel=\"next\""));
+      Client client = client_for(server);
+
+      const ReleasePage page = client.list_releases("o", "r", 10);
+
+      EXPECT_EQ(tags(page), std::vector<std::string>{"v1"});
+      EXPECT_EQ(page.url, server.url("/repos/o/r/releases?per_page=10"));
+      EXPECT_EQ(client.next_page(page), server.url("/repositories/42/releases?per_page=10&page=2"));
+      const auto requests = server.requests();
+      ASSERT_EQ(requests.size(), 2u);
+      EXPECT_EQ(requests[1].method, "GET");
+      EXPECT_EQ(requests[1].target, target);
+      EXPECT_EQ(requests[1].header("User-Agent"), k_agent);
+      EXPECT_FALSE(requests[1].header("Authorization"));
+    }
+  }
+}
+
+TEST(GitHubRedirects, LeavesEveryOtherRedirectTheErrorOfItsAnswer) {
+  struct Case {
+    std::string name;
+    Reply reply;
+  };
+  FakeServer server;
+  FakeServer other;
+  const std::string target = "repositories/42/releases?per_page=10";
+  const std::string same_origin = server.url(target);
+  const std::vector<Case> cases = {
+      {"another port", moved(301, other.url(target))},
+      {"another host",
+       moved(301, "http://localhost:" + std::to_string(server.port()) + "/" + target)},
+      {"another scheme",
+       moved(308, "https://127.0.0.1:" + std::to_string(server.port()) + "/" + target)},
+      {"credentials", moved(301, std::string(same_origin).insert(7, "me:pw@"))},
+      {"user name only", moved(307, std::string(same_origin).insert(7, "me@"))},
+      {"no Location", Reply::json(301, R"({"message":"Moved Permanently"})")},
+      {"two Locations", moved(301, same_origin).header("Location", same_origin)},
+      {"no URL", moved(302, "http://[::1/" + target)},
+      {"see other", moved(303, same_origin)},
+      {"multiple choices", moved(300, same_origin)},
+  };
+  server.route("GET", "/repositories/42/releases", [](const ferry_test::RecordedRequest&) {
+    return Reply::json(200, "[" + release_json("v1") + "]");
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.enqueue("GET", "/repos/o/r/releases", c.reply);
+    const std::size_t before = server.requests().size();
+    Client client = client_for(server);
+    EXPECT_EQ(ferry_test::debug_of<Error>([&] { client.list_releases("o", "r", 10); }),
+              fmt::format("Response(ErrorResponse {{ status: {}, message: Some(\"Moved "
+                          "Permanently\"), content: {} }})",
+                          c.reply.status,
+                          platform::debug::quote(c.reply.body)));
+    EXPECT_EQ(server.requests().size(), before + 1);
+  }
+  EXPECT_THAT(other.requests(), ::testing::IsEmpty());
+}
+
+TEST(GitHubRedirects, FollowsAtMostFiveInARowForEachPage) {
+  struct Case {
+    std::string name;
+    std::vector<int> first_page;
+    std::vector<int> next_page;
+    std::string outcome;
+    std::size_t requests;
+  };
+  const std::vector<Case> cases = {
+      {"five", {301, 302, 307, 308, 301}, {}, "v2 v1", 7},
+      {"five for each page", {301, 301, 301, 301, 301}, {308, 308, 308, 308, 308}, "v2 v1", 12},
+      {"six",
+       {301, 302, 307, 308, 301, 308},
+       {},
+       "GitHub API answered with status 308: Moved Permanently",
+       6},
+      {"six on the next page",
+       {},
+       {307, 307, 307, 307, 307, 302},
+       "GitHub API answered with status 302: Moved Permanently",
+       7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServer server;
+    // Each page redirects to itself as often as the case says, then answers.
+    for (const int status : c.first_page) {
+      server.enqueue("GET", "/repos/o/r/releases", moved(status, "/repos/o/r/releases?per_page=1"));
+    }
+    server.enqueue("GET",
+                   "/repos/o/r/releases",
+                   Reply::json(200, "[" + release_json("v2") + "]")
+                       .header("Link", "</repositories/9/releases?page=2>; rel=\"next\""));
+    for (const int status : c.next_page) {
+      server.enqueue("GET", "/repositories/9/releases", moved(status, "?page=2"));
+    }
+    server.enqueue(
+        "GET", "/repositories/9/releases", Reply::json(200, "[" + release_json("v1") + "]"));
+    Client client = client_for(server);
+
+    EXPECT_EQ(ferry_test::outcome_of<Error>([&] {
+                ReleaseWalk walk(client, client.list_releases("o", "r", 1));
+                std::vector<std::string> seen;
+                while (auto release = walk.next()) {
+                  seen.push_back(release->tag_name);
+                }
+                return fmt::format("{}", fmt::join(seen, " "));
+              }),
+              c.outcome);
+    EXPECT_EQ(server.requests().size(), c.requests);
+  }
+}
+
+TEST(GitHubWalkBounds, ReadsTheLinkHeaderOnlyWhenItNeedsTheNextPage) {
+  FakeServer server;
+  for (const std::string& link : std::vector<std::string>{
+           "<" + server.url("/x"), "<http://192.0.2.1/repos/o/r/releases?page=2>; rel=\"next\""}) {
+    SCOPED_TRACE(link);
+    server.enqueue("GET",
+                   "/repos/o/r/releases",
+                   Reply::json(200, "[" + release_json("v1") + "]").header("Link", link));
+    Client client = client_for(server);
+    ReleaseWalk walk(client, client.list_releases("o", "r", 10));
+
+    EXPECT_EQ(walk.next()->tag_name, "v1");
+
+    const auto error = ferry_test::caught<Error>([&] { walk.next(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Error::Kind::Paging);
   }
 }
 

@@ -339,6 +339,85 @@ TEST(GitHubReleases, EndsWithTheClientsErrorAndAppendsNothing) {
   EXPECT_TRUE(issues.empty());
 }
 
+TEST(GitHubReleases, FollowsTheListOfARenamedRepository) {
+  struct Case {
+    int status;
+    bool relative;
+  };
+  for (const Case c : {Case{301, false}, Case{302, true}, Case{307, false}, Case{308, true}}) {
+    SCOPED_TRACE(c.status);
+    FakeGitHub github;
+    const std::uint64_t id =
+        github.add_repository("octo-org", "renamed-app", numbered("v1.", 12, 0));
+    github.move_repository("octo-org", "app", id, c.status, c.relative);
+    auto client = client_of(github);
+    const Context context(redmine_options());
+    std::vector<PotentialIssue> issues;
+
+    collect_release_issues(release_options("v1.11"), context.source(), client, issues);
+
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].subject, "New release of app - v1.12");
+    std::vector<std::string> targets;
+    for (const auto& request : github.requests()) {
+      targets.push_back(request.target);
+    }
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"/repos/octo-org/app/releases?per_page=10",
+                                        "/repositories/1000/releases?per_page=10"}));
+  }
+}
+
+TEST(GitHubReleases, MindsTheNextPageLinkOnlyWhenItNeedsTheNextPage) {
+  struct Case {
+    std::string name;
+    std::string link;
+    bool first_is_draft;
+    std::string outcome;
+  };
+  FakeGitHub github;
+  const std::vector<Case> cases = {
+      {"malformed, release taken",
+       "<" + github.base_url() + "x",
+       false,
+       "New release of app - v2.1"},
+      {"proxy naming the public API, release taken",
+       "<https://api.github.com/repositories/1/releases?page=2>; rel=\"next\"",
+       false,
+       "New release of app - v2.1"},
+      {"malformed, nothing taken",
+       "<" + github.base_url() + "x",
+       true,
+       "GitHub API paging failed: malformed Link header \"<" + github.base_url() + "x\""},
+      {"proxy naming the public API, nothing taken",
+       "<https://api.github.com/repositories/1/releases?page=2>; rel=\"next\"",
+       true,
+       "GitHub API paging failed: next-page link leaves the API: "
+       "https://api.github.com/repositories/1/releases?page=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    github.server().enqueue(
+        "GET",
+        "/repos/octo-org/app/releases",
+        ferry_test::Reply::json(
+            200,
+            std::string(R"([{"html_url":"https://github.com/octo-org/app/releases/tag/v2.1",)") +
+                R"("tag_name":"v2.1","draft":)" + (c.first_is_draft ? "true" : "false") +
+                R"(,"prerelease":false}])")
+            .header("Link", c.link));
+    auto client = client_of(github);
+    const Context context(redmine_options());
+    std::vector<PotentialIssue> issues;
+    EXPECT_EQ(ferry_test::outcome_of<github_client::Error>([&] {
+                collect_release_issues(release_options("v1"), context.source(), client, issues);
+                return issues.empty() ? std::string("no issue") : issues[0].subject;
+              }),
+              c.outcome);
+  }
+  EXPECT_EQ(github.requests().size(), cases.size());
+}
+
 TEST(GitHubSubcommand, AsksTheApiNamedByTheRunsEnvironment) {
   FakeGitHub github;
   github.add_repository("octo-org", "app", {{.tag_name = "v2.0"}});

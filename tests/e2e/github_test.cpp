@@ -214,6 +214,28 @@ TEST_F(GitHubRelease, AnErrorAnswerEndsTheRunWithStatusOne) {
   EXPECT_THAT(redmine.writes(), IsEmpty());
 }
 
+TEST_F(GitHubRelease, FollowsTheRedirectOfARenamedRepositoryAndFilesAsUsual) {
+  const std::uint64_t id =
+      github.add_repository("octo-org", "new-name", {{.tag_name = "v2.1.0", .body = "notes"}});
+  github.move_repository("octo-org", "app", id);
+
+  const auto result = run({.log = "info,github_client=debug"});
+
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  EXPECT_EQ(github_targets(),
+            (std::vector<std::string>{"/repos/octo-org/app/releases?per_page=10",
+                                      "/repositories/1000/releases?per_page=10"}));
+  EXPECT_THAT(
+      result.out,
+      HasSubstr(
+          "DEBUG github_client: GitHub API answered with status 301, following the redirect\n"));
+  ASSERT_EQ(redmine.issues().size(), 1u);
+  EXPECT_EQ(redmine.issues()[0].subject, k_subject + " - v2.1.0");
+  EXPECT_THAT(redmine.issues()[0].description.value_or(""),
+              StartsWith("Vorwort\r\n\r\n\r\nhttps://github.com/octo-org/new-name/releases/tag/"
+                         "v2.1.0\r\n\r\n"));
+}
+
 TEST_F(GitHubRelease, AnOwnerHoldingSlashesStaysOnePathSegment) {
   github.add_repository("a%2F..%2F..%2Fx", "app", {{.tag_name = "v3.0"}});
   const auto result = run({.before = {"--dry-run"}, .owner = "a/../../x"});
