@@ -163,8 +163,9 @@ http::Response ZotClient::execute(const RequestBuilder& build) {
   if (!challenge) {
     return response;
   }
-  FERRY_LOG_DEBUG(
-      k_target, "Got bearer challenge for realm {}, requesting token", challenge->realm);
+  FERRY_LOG_DEBUG(k_target,
+                  "Got bearer challenge for realm {}, requesting token",
+                  http::mask_url_password(challenge->realm));
   std::string token = fetch_challenge_token(*challenge);
   {
     const std::lock_guard lock(m_token_mutex);
@@ -180,6 +181,12 @@ std::string ZotClient::fetch_challenge_token(const BearerChallenge& challenge) {
   } catch (const platform::url::ParseError& e) {
     throw Error(
         http::Error(http::Error::Kind::Builder, challenge.realm, "builder error: " + e.display()));
+  }
+  // The registry names the token server, so an https registry must not talk its own
+  // credentials into travelling in clear; a plain-http registry sees them in clear anyway.
+  if (std::holds_alternative<Basic>(m_auth) && m_base_url.scheme() == "https" &&
+      realm->scheme() == "http") {
+    throw Error(error::InsecureTokenRealm{http::mask_url_password(challenge.realm)});
   }
   std::vector<platform::url::QueryPair> query;
   if (challenge.service) {

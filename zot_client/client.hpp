@@ -68,6 +68,8 @@ public:
   ZotClient(const ZotClient&) = delete;
   ZotClient& operator=(const ZotClient&) = delete;
 
+  // The base URL as parsed.
+  const platform::url::Url& base_url() const { return m_base_url; }
   // The base URL without its trailing "/" followed by `path` (which begins with "/").
   platform::url::Url url(std::string_view path) const;
   // `request` with "Bearer <cached token>", else Basic by the credentials, else unchanged;
@@ -77,7 +79,8 @@ public:
   // fresh `build()` once more. Returns the last response whatever its status.
   platform::http::Response execute(const RequestBuilder& build);
   // The token of `challenge` from its token server, asked with the configured credentials
-  // (never the cached token).
+  // (never the cached token). Throws `InsecureTokenRealm`, before any request, when Basic
+  // credentials would leave an https registry for a plain-http token server.
   std::string fetch_challenge_token(const BearerChallenge& challenge);
   // Passes a 2xx response; otherwise throws `Registry` (an error document with entries) or
   // `UnexpectedStatus` (the body decoded by its charset).

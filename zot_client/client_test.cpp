@@ -301,6 +301,83 @@ TEST(ZotClient, ErrorsShowTheirVariantInTheDebugForm) {
   ASSERT_NE(bad_realm->cause(), nullptr);
 }
 
+// A client that trusts the fake servers' test CA.
+ZotClient tls_client(const std::string& base_url, Auth auth) {
+  http::ClientOptions options;
+  options.user_agent = std::string(ZotClient::k_user_agent);
+  options.ca_certificate = http::parse_pem_certificate(ferry_test::test_ca_pem());
+  return {http::Client(std::move(options)), base_url, std::move(auth)};
+}
+
+// An https registry that wants "Bearer tok" and names `realm` as its token server.
+void challenge_with(FakeServer& registry, const std::string& realm) {
+  registry.route("GET", "/v2/x", [realm](const RecordedRequest& r) {
+    if (r.header("authorization") == "Bearer tok") {
+      return Reply::json(200, "{}");
+    }
+    return Reply::json(401, "{}").header("WWW-Authenticate",
+                                         "Bearer realm=\"" + realm + "\",service=\"zot\"");
+  });
+}
+
+TEST(ZotClient, CredentialsOfAnHttpsRegistryNeverGoToAPlainHttpTokenServer) {
+  FakeServer registry(FakeServer::Scheme::Https);
+  FakeServer token_server;
+  token_server.route("GET", "/token", [](const RecordedRequest&) {
+    return Reply::json(200, R"({"token":"tok"})");
+  });
+  // The password of the realm itself is masked too.
+  const std::string realm =
+      "http://t:realm-pw@127.0.0.1:" + std::to_string(token_server.port()) + "/token";
+  challenge_with(registry, realm);
+  ZotClient client = tls_client(registry.base_url(), Basic{"user", "secret"});
+  platform::log::CaptureForTest capture("trace");
+  const std::string url = client.url("/v2/x").href();
+  const auto e = ferry_test::caught<Error>([&] { client.execute([&] { return get(url); }); });
+  ASSERT_TRUE(e);
+  const std::string masked =
+      "http://t:***@127.0.0.1:" + std::to_string(token_server.port()) + "/token";
+  EXPECT_EQ(e->display(),
+            "refusing to send the registry credentials to the token server " + masked +
+                " over plain http");
+  EXPECT_EQ(e->debug(), "InsecureTokenRealm(\"" + masked + "\")");
+  EXPECT_TRUE(token_server.requests().empty());
+  EXPECT_EQ(registry.requests().size(), 1U);
+  EXPECT_EQ(capture.lines(),
+            std::vector<std::string>{"DEBUG zot_client::client: Got bearer challenge for realm " +
+                                     masked + ", requesting token"});
+
+  // Without credentials there is nothing to protect; a plain-http registry may name a plain-http
+  // token server.
+  ZotClient anonymous = tls_client(registry.base_url(), Anonymous{});
+  EXPECT_EQ(anonymous.execute([&] { return get(url); }).status, 200);
+  FakeServer plain_registry;
+  challenge_with(plain_registry, realm);
+  ZotClient plain(plain_registry.base_url(), Basic{"user", "secret"});
+  const std::string plain_url = plain.url("/v2/x").href();
+  EXPECT_EQ(plain.execute([&] { return get(plain_url); }).status, 200);
+  const auto tokens = token_server.requests();
+  ASSERT_EQ(tokens.size(), 2U);
+  EXPECT_EQ(tokens[1].header("authorization"), http::basic_authorization("user", "secret"));
+}
+
+TEST(ZotClient, AnHttpsTokenServerOnAnotherHostGetsTheCredentials) {
+  FakeServer registry(FakeServer::Scheme::Https);
+  FakeServer token_server(FakeServer::Scheme::Https);
+  token_server.route("GET", "/token", [](const RecordedRequest&) {
+    return Reply::json(200, R"({"token":"tok"})");
+  });
+  challenge_with(registry, "https://localhost:" + std::to_string(token_server.port()) + "/token");
+  ZotClient client = tls_client(registry.base_url(), Basic{"user", "secret"});
+  const std::string url = client.url("/v2/x").href();
+  EXPECT_EQ(client.execute([&] { return get(url); }).status, 200);
+  const auto tokens = token_server.requests();
+  ASSERT_EQ(tokens.size(), 1U);
+  EXPECT_EQ(tokens[0].target, "/token?service=zot");
+  EXPECT_EQ(tokens[0].header("authorization"), http::basic_authorization("user", "secret"));
+  EXPECT_EQ(registry.requests().at(1).header("authorization"), "Bearer tok");
+}
+
 TEST(ZotClient, ATokenRequestThatFailsEndsExecute) {
   FakeServer server;
   server.enqueue(

@@ -103,6 +103,15 @@ std::string Error::describe(const NoTokenInResponse&) {
   return "token server response contained no token";
 }
 
+std::string Error::describe(const InsecureTokenRealm& c) {
+  return fmt::format(
+      "refusing to send the registry credentials to the token server {} over plain http", c.value);
+}
+
+std::string Error::describe(const TooManyPages& c) {
+  return fmt::format("more than {} pages of {} without a short page", c.value.cap, c.value.list);
+}
+
 void Error::write_debug(platform::debug::Writer& w) const {
   if (const auto* registry = get_if<Registry>()) {
     registry->value.write_debug(w);

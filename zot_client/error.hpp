@@ -8,6 +8,7 @@
 #include "platform/json/value.hpp"
 #include "platform/url/url.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -112,12 +113,26 @@ using GraphQlNoData = platform::Case<"GraphQlNoData">;
 using InvalidRepositoryName = platform::Case<"InvalidRepositoryName", std::string>;
 using InvalidAuthChallenge = platform::Case<"InvalidAuthChallenge", std::string>;
 using NoTokenInResponse = platform::Case<"NoTokenInResponse">;
+// The realm as the challenge wrote it, its password masked.
+using InsecureTokenRealm = platform::Case<"InsecureTokenRealm", std::string>;
+// The list ("images", "CVEs of team/app:1.2") and the cap.
+struct PageCap {
+  std::string list;
+  std::size_t cap = 0;
+
+  // `TooManyPages { list: "images", cap: 10000 }`.
+  void write_debug(platform::debug::Writer& w) const {
+    w.record("TooManyPages").field("list", list).field("cap", cap).finish();
+  }
+};
+using TooManyPages = platform::Case<"TooManyPages", PageCap>;
 
 // Every failure of the registry client. Display texts are fixed English sentences; `Http`,
 // `Url` and `Json` embed and keep the lower error as their cause.
-class Error : public platform::VariantError<Error, Http, Url, Json, Registry, UnexpectedStatus,
-                                            GraphQl, GraphQlNoData, InvalidRepositoryName,
-                                            InvalidAuthChallenge, NoTokenInResponse> {
+class Error
+    : public platform::VariantError<Error, Http, Url, Json, Registry, UnexpectedStatus, GraphQl,
+                                    GraphQlNoData, InvalidRepositoryName, InvalidAuthChallenge,
+                                    NoTokenInResponse, InsecureTokenRealm, TooManyPages> {
 public:
   using VariantError::VariantError;
   explicit Error(platform::http::Error e) : VariantError(Http{std::move(e)}) {}
@@ -134,6 +149,8 @@ public:
   static std::string describe(const InvalidRepositoryName& c);
   static std::string describe(const InvalidAuthChallenge& c);
   static std::string describe(const NoTokenInResponse& c);
+  static std::string describe(const InsecureTokenRealm& c);
+  static std::string describe(const TooManyPages& c);
 
   // As the cases give it, except that `Registry` and `UnexpectedStatus` name their fields:
   // `Registry { status: 403, errors: RegistryErrorResponse { errors: [...] } }`.

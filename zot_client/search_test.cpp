@@ -197,7 +197,7 @@ TEST(FetchAllPages, MovesTheOffsetByWhatEachPageHeld) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakePages fake{c.pages, {}};
-    const auto items = fetch_all_pages<int>(100, std::ref(fake));
+    const auto items = fetch_all_pages<int>("things", 100, std::ref(fake));
     EXPECT_EQ(items.size(), c.items);
     std::vector<std::int64_t> offsets;
     for (const auto& [limit, offset] : fake.asked) {
@@ -210,15 +210,78 @@ TEST(FetchAllPages, MovesTheOffsetByWhatEachPageHeld) {
 
 TEST(FetchAllPages, AFailingPageDropsEverything) {
   FakePages fake{{page_of(0, 100, 300)}, {}, 1};
-  FERRY_EXPECT_THROW_MSG(
-      fetch_all_pages<int>(100, std::ref(fake)), Error, "GraphQL response contained no data");
+  FERRY_EXPECT_THROW_MSG(fetch_all_pages<int>("things", 100, std::ref(fake)),
+                         Error,
+                         "GraphQL response contained no data");
   EXPECT_EQ(fake.asked.size(), 2U);
 }
 
 TEST(FetchAllPages, TheOffsetSaturates) {
   FakePages fake{{page_of(0, 3, {})}, {}};
   fake.pages[0].received = INT64_MAX;
-  EXPECT_EQ(fetch_all_pages<int>(INT64_MAX, std::ref(fake)).size(), 3U);
+  EXPECT_EQ(fetch_all_pages<int>("things", INT64_MAX, std::ref(fake)).size(), 3U);
+}
+
+TEST(FetchAllPages, ARepeatedPageEndsThePagingAndIsDropped) {
+  struct Case {
+    std::string_view name;
+    std::vector<Page<int>> pages;
+    std::size_t requests;
+    std::size_t items;
+  };
+  const Case cases[] = {
+      // A registry that ignores the offset, with and without a total it never reaches.
+      {"same page, no total", std::vector<Page<int>>(5, page_of(0, 100, {})), 2, 100},
+      {"same page, total 1000", std::vector<Page<int>>(5, page_of(0, 100, 1000)), 2, 100},
+      {"repeat after two pages",
+       {page_of(0, 100, {}), page_of(100, 100, {}), page_of(100, 100, {})},
+       3,
+       200},
+      // Equal items but another count of null entries is a different page.
+      {"same items, more nulls",
+       {page_of(0, 99, {}, 1), page_of(0, 99, {}, 2), page_of(0, 0, {})},
+       3,
+       198},
+      {"same items, reordered",
+       {page_of(0, 100, {}),
+        [] {
+          auto p = page_of(0, 100, {});
+          std::swap(p.items[0], p.items[1]);
+          return p;
+        }(),
+        page_of(0, 0, {})},
+       3,
+       200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePages fake{c.pages, {}};
+    EXPECT_EQ(fetch_all_pages<int>("things", 100, std::ref(fake)).size(), c.items);
+    EXPECT_EQ(fake.asked.size(), c.requests);
+  }
+}
+
+TEST(FetchAllPages, EndsWithTooManyPagesAtTheCap) {
+  std::vector<std::int64_t> offsets;
+  const auto endless = [&](std::int64_t, std::int64_t offset) {
+    offsets.push_back(offset);
+    return page_of(static_cast<int>(offset), 100, {});
+  };
+  const auto e = ferry_test::caught<Error>(
+      [&] { fetch_all_pages<int>("CVEs of team/app:1.2", 100, endless, 3); });
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->is<error::TooManyPages>());
+  EXPECT_EQ(e->display(), "more than 3 pages of CVEs of team/app:1.2 without a short page");
+  EXPECT_EQ(e->debug(), R"(TooManyPages(TooManyPages { list: "CVEs of team/app:1.2", cap: 3 }))");
+  EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, 100, 200}));
+  EXPECT_EQ(ferry_test::display_of<Error>([&] { fetch_all_pages<int>("images", 100, endless); }),
+            "more than 10000 pages of images without a short page");
+
+  // A total that is reached, or a short page, at the cap still ends normally.
+  FakePages reached{{page_of(0, 100, 300), page_of(100, 100, 300), page_of(200, 100, 300)}, {}};
+  EXPECT_EQ(fetch_all_pages<int>("images", 100, std::ref(reached), 3).size(), 300U);
+  FakePages short_last{{page_of(0, 100, {}), page_of(100, 100, {}), page_of(200, 1, {})}, {}};
+  EXPECT_EQ(fetch_all_pages<int>("images", 100, std::ref(short_last), 3).size(), 201U);
 }
 
 TEST(CvePage, NullEntriesGiveNoItemButCountAsReceived) {

@@ -164,13 +164,18 @@ ZotRepoReport collect(const options::ZotOptions& options, const ZotConfig& confi
   }
 
   zot_client::client::ZotClient client(config.api_url, std::move(auth));
+  // The endpoint paths are appended to the base's text, so a query or fragment would end up
+  // in front of them; the value is not repeated, it may hold a password.
+  if (client.base_url().query() || client.base_url().fragment()) {
+    throw TextError("ZOT_API_URL must not hold a query or a fragment");
+  }
   const std::string& repository = options.repository;
   zot_client::client::validate_repository_name(repository);
 
   FERRY_LOG_INFO(k_target, "Fetching images of Zot repository {}", repository);
   auto summaries = zot_client::search::fetch_all_pages<
       zot_client::search::generated::image_list::ImageSummaryFields>(
-      k_page_size, [&](std::int64_t limit, std::int64_t offset) {
+      "images", k_page_size, [&](std::int64_t limit, std::int64_t offset) {
         return zot_client::search::fetch_image_page(client, repository, limit, offset);
       });
 
@@ -202,7 +207,7 @@ ZotRepoReport collect(const options::ZotOptions& options, const ZotConfig& confi
     FERRY_LOG_INFO(k_target, "Fetching CVEs for {}", image);
     auto entries = zot_client::search::fetch_all_pages<
         zot_client::search::generated::cve_list_for_image::CVEFields>(
-        k_page_size, [&](std::int64_t limit, std::int64_t offset) {
+        "CVEs of " + image, k_page_size, [&](std::int64_t limit, std::int64_t offset) {
           return zot_client::search::fetch_cve_page(client, image, limit, offset);
         });
     std::vector<Cve> cves;

@@ -205,6 +205,39 @@ TEST(Zot, BearerTokenIsFetchedOnceReusedAndNeverLogged) {
   }
 }
 
+TEST(Zot, PasswordsInTheRegistryAndRealmUrlsAreMaskedAtTrace) {
+  ZotRun r;
+  const std::string host = "127.0.0.1:" + std::to_string(r.zot.server().port());
+  r.zot.require_bearer("robot", "pa55-w0rd", "tok-123456");
+  r.zot.set_realm("http://realm:Re4lm-pw@" + host + "/token");
+  r.zot.add_image({"team/app", "latest", "sha256:d", std::nullopt});
+  r.extra_env = {{"ZOT_API_URL", "http://api:Ap1-pw@" + host + "/"},
+                 {"ZOT_USERNAME", "robot"},
+                 {"ZOT_PASSWORD", "pa55-w0rd"},
+                 {"FERRYCAT_LOG", "trace"}};
+  const auto result = r.run({"--repository", "team/app"});
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  ASSERT_EQ(r.zot.token_requests().size(), 1U);
+  EXPECT_THAT(
+      result.out,
+      HasSubstr("DEBUG zot_client::client: Got bearer challenge for realm http://realm:***@" +
+                host + "/token, requesting token\n"));
+
+  // The registry stops answering: the error's debug form names the URL, masked.
+  ZotRun gone;
+  gone.extra_env = r.extra_env;
+  gone.extra_env["ZOT_API_URL"] = "http://api:Ap1-pw@127.0.0.1:1/";
+  const auto failed = gone.run({"--repository", "team/app"});
+  EXPECT_EQ(failed.exit_code(), 1) << failed.summary();
+  EXPECT_THAT(failed.err, HasSubstr("http://api:***@127.0.0.1:1/v2/_zot/ext/search"));
+  for (const auto* run : {&result, &failed}) {
+    for (const std::string secret : {"Ap1-pw", "Re4lm-pw", "pa55-w0rd", "tok-123456"}) {
+      EXPECT_THAT(run->out, Not(HasSubstr(secret)));
+      EXPECT_THAT(run->err, Not(HasSubstr(secret)));
+    }
+  }
+}
+
 TEST(Zot, BasicCredentialsGoWithEveryRequest) {
   ZotRun r;
   r.zot.require_basic("u", "p");
@@ -273,6 +306,43 @@ TEST(Zot, PagesImagesAndCvesWithNullsNeitherRepeatingNorLosing) {
     EXPECT_EQ(count, 224U);
     EXPECT_EQ(rows.size(), 224U);
     EXPECT_EQ(r.zot.search_bodies().size(), 5U);
+  }
+}
+
+TEST(Zot, ARegistryThatIgnoresTheOffsetIsAskedOnceMorePerList) {
+  ZotRun r;
+  r.zot.report_totals(false);
+  r.zot.ignore_offset(true);
+  for (int i = 0; i < 150; ++i) {
+    r.zot.add_image({"team/app", i == 0 ? "latest" : "v" + std::to_string(i), "sha256:d", {}});
+  }
+  std::vector<std::string> entries;
+  entries.reserve(120);
+  for (int i = 0; i < 120; ++i) {
+    entries.push_back(cve("CVE-2024-" + std::to_string(10000 + i), "LOW"));
+  }
+  r.zot.set_cves("team/app:latest", entries);
+  const auto result = r.run({"--repository", "team/app"});
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  // The first page of each list, then its repeat, which ends that list.
+  EXPECT_EQ(r.zot.search_bodies().size(), 4U);
+  EXPECT_THAT(r.redmine.issues().at(0).description.value_or(""),
+              HasSubstr("C: 0 · H: 0 · M: 0 · L: 100 · U: 0\r\n"));
+}
+
+TEST(Zot, AnApiUrlWithAQueryOrAFragmentIsRefusedBeforeAnyRequest) {
+  for (const std::string suffix : {"?q=1", "#f", "v2?", "?token=s3cr3t#frag"}) {
+    SCOPED_TRACE(suffix);
+    ZotRun r;
+    r.zot.add_image({"team/app", "latest", std::nullopt, std::nullopt});
+    r.extra_env["ZOT_API_URL"] =
+        "http://u:pa55@127.0.0.1:" + std::to_string(r.zot.server().port()) + "/" + suffix;
+    const auto result = r.run({"--repository", "team/app"});
+    EXPECT_EQ(result.exit_code(), 1) << result.summary();
+    EXPECT_EQ(result.err,
+              "Error: TextError { err: \"ZOT_API_URL must not hold a query or a fragment\" }\n");
+    EXPECT_THAT(r.zot.requests(), IsEmpty());
+    EXPECT_THAT(result.out + result.err, Not(HasSubstr("pa55")));
   }
 }
 

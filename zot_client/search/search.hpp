@@ -5,6 +5,8 @@
 #include "zot_client/search/generated/cve_list_for_image.hpp"
 #include "zot_client/search/generated/image_list.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -82,16 +84,34 @@ template <class T> struct Page {
   std::int64_t received = 0;
 };
 
+// Pages of one list fetched at most before the run ends with TooManyPages.
+inline constexpr std::size_t k_max_pages = 10000;
+
 // Calls `fetch(page_size, offset)` until the offset reaches the reported total (or, without
 // one, a page holds fewer than `page_size` elements, or none). Returns every item in order;
-// the first error of `fetch` ends it.
+// the first error of `fetch` ends it. A page that repeats the previous one element for element
+// (a registry that ignores the offset) ends it too and is dropped, so nothing is listed twice;
+// `max_pages` full pages without an end throw `TooManyPages` naming `list`.
 template <class T, class Fetch>
-std::vector<T> fetch_all_pages(std::int64_t page_size, Fetch&& fetch) {
+std::vector<T> fetch_all_pages(std::string_view list, std::int64_t page_size, Fetch&& fetch,
+                               std::size_t max_pages = k_max_pages) {
   std::vector<T> result;
   std::int64_t offset = 0;
-  while (true) {
+  std::size_t previous_start = 0;
+  std::optional<std::int64_t> previous_received;
+  for (std::size_t page_number = 1;; ++page_number) {
     Page<T> page = fetch(page_size, offset);
     const std::int64_t count = page.received;
+    const bool repeats = previous_received == count &&
+                         page.items.size() == result.size() - previous_start &&
+                         std::equal(page.items.begin(),
+                                    page.items.end(),
+                                    result.begin() + static_cast<std::ptrdiff_t>(previous_start));
+    if (repeats) {
+      return result;
+    }
+    previous_start = result.size();
+    previous_received = count;
     for (auto& item : page.items) {
       result.push_back(std::move(item));
     }
@@ -101,6 +121,9 @@ std::vector<T> fetch_all_pages(std::int64_t page_size, Fetch&& fetch) {
     const bool done = page.total ? offset >= *page.total : count < page_size;
     if (count == 0 || done) {
       return result;
+    }
+    if (page_number == max_pages) {
+      throw error::Error(error::TooManyPages{{std::string(list), max_pages}});
     }
   }
 }

@@ -26,6 +26,16 @@ FakeZot::FakeZot() {
   m_server.route("GET", "/token", [this](const RecordedRequest& r) { return token(r); });
 }
 
+std::string FakeZot::token_url() const {
+  const std::lock_guard lock(m_mutex);
+  return m_realm.value_or(m_server.url("/token"));
+}
+
+void FakeZot::set_realm(std::string realm) {
+  const std::lock_guard lock(m_mutex);
+  m_realm = std::move(realm);
+}
+
 void FakeZot::add_image(FakeZotImage image) {
   const std::lock_guard lock(m_mutex);
   m_images.push_back(std::move(image));
@@ -39,6 +49,11 @@ void FakeZot::set_cves(const std::string& image, std::vector<std::string> entrie
 void FakeZot::report_totals(bool on) {
   const std::lock_guard lock(m_mutex);
   m_totals = on;
+}
+
+void FakeZot::ignore_offset(bool on) {
+  const std::lock_guard lock(m_mutex);
+  m_ignore_offset = on;
 }
 
 void FakeZot::require_basic(std::string user, std::string password) {
@@ -87,7 +102,8 @@ std::optional<Reply> FakeZot::refuse(const RecordedRequest& request) const {
     return Reply::json(
                401, R"({"errors":[{"code":"UNAUTHORIZED","message":"authentication required"}]})")
         .header("WWW-Authenticate",
-                "Bearer realm=\"" + token_url() + "\",service=\"zot\",scope=\"repository::pull\"");
+                "Bearer realm=\"" + m_realm.value_or(m_server.url("/token")) +
+                    "\",service=\"zot\",scope=\"repository::pull\"");
   }
   return std::nullopt;
 }
@@ -112,7 +128,7 @@ Reply FakeZot::search(const RecordedRequest& request) {
   const auto& variables = body["variables"];
   const auto& page = variables["requestedPage"];
   const auto limit = page.value("limit", std::size_t{100});
-  const auto offset = page.value("offset", std::size_t{0});
+  const auto offset = m_ignore_offset ? std::size_t{0} : page.value("offset", std::size_t{0});
   const std::string operation = body.value("operationName", "");
   nlohmann::json data;
   if (operation == "ImageList") {

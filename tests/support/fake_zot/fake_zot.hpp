@@ -40,8 +40,9 @@ public:
   FakeServer& server() { return m_server; }
   // "http://127.0.0.1:PORT/".
   std::string base_url() const { return m_server.base_url(); }
-  // The realm of the bearer challenge.
-  std::string token_url() const { return m_server.url("/token"); }
+  // The realm of the bearer challenge: this server's "/token" unless `set_realm` named another.
+  std::string token_url() const;
+  void set_realm(std::string realm);
 
   // Appends an image to the ImageList results (every repository shares one list, as a
   // registry that answers with other repositories' images would).
@@ -50,6 +51,8 @@ public:
   void set_cves(const std::string& image, std::vector<std::string> entries);
   // Whether pages carry "Page" with "TotalCount" (default true).
   void report_totals(bool on);
+  // Answers every page as the first one, as a registry that ignores "offset" does.
+  void ignore_offset(bool on);
   // The registry wants Basic `user`/`password`; others get 401 with a Basic challenge.
   void require_basic(std::string user, std::string password);
   // The registry wants "Bearer `token`" and challenges anything else; the token server at
@@ -73,10 +76,12 @@ private:
   std::vector<FakeZotImage> m_images;
   std::map<std::string, std::vector<std::string>> m_cves;
   bool m_totals = true;
+  bool m_ignore_offset = false;
   Auth m_auth = Auth::Anonymous;
   std::string m_user;
   std::string m_password;
   std::string m_token;
+  std::optional<std::string> m_realm;
 };
 
 } // namespace ferry_test

@@ -72,6 +72,9 @@ struct VulnerabilitySummaryFields {
   std::optional<std::int64_t> high_count;
   std::optional<std::int64_t> critical_count;
 
+  friend bool operator==(const VulnerabilitySummaryFields&,
+                         const VulnerabilitySummaryFields&) = default;
+
   static constexpr auto json_record() {
     using V = VulnerabilitySummaryFields;
     return json::record(

@@ -44,6 +44,8 @@ struct CveFieldsPackageList {
   std::optional<std::string> installed_version;
   std::optional<std::string> fixed_version;
 
+  friend bool operator==(const CveFieldsPackageList&, const CveFieldsPackageList&) = default;
+
   static constexpr auto json_record() {
     using P = CveFieldsPackageList;
     return json::record(
@@ -62,6 +64,8 @@ struct CVEFields {
   std::optional<std::string> reference;
   std::optional<std::string> severity;
   std::optional<std::vector<std::optional<CveFieldsPackageList>>> package_list;
+
+  friend bool operator==(const CVEFields&, const CVEFields&) = default;
 
   static constexpr auto json_record() {
     return json::record(

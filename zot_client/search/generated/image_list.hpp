@@ -32,6 +32,8 @@ struct PlatformFields {
   std::optional<std::string> os;
   std::optional<std::string> arch;
 
+  friend bool operator==(const PlatformFields&, const PlatformFields&) = default;
+
   static constexpr auto json_record() {
     return json::record("PlatformFields",
                         json::optional("Os", &PlatformFields::os).named("os"),
@@ -43,6 +45,8 @@ struct SignatureSummaryFields {
   std::optional<std::string> tool;
   std::optional<bool> is_trusted;
   std::optional<std::string> author;
+
+  friend bool operator==(const SignatureSummaryFields&, const SignatureSummaryFields&) = default;
 
   static constexpr auto json_record() {
     using S = SignatureSummaryFields;
@@ -56,6 +60,9 @@ struct SignatureSummaryFields {
 struct ReferrerFieldsAnnotations {
   std::optional<std::string> key;
   std::optional<std::string> value;
+
+  friend bool operator==(const ReferrerFieldsAnnotations&,
+                         const ReferrerFieldsAnnotations&) = default;
 
   static constexpr auto json_record() {
     using A = ReferrerFieldsAnnotations;
@@ -72,6 +79,8 @@ struct ReferrerFields {
   std::optional<std::string> digest;
   std::vector<std::optional<ReferrerFieldsAnnotations>> annotations;
 
+  friend bool operator==(const ReferrerFields&, const ReferrerFields&) = default;
+
   static constexpr auto json_record() {
     using R = ReferrerFields;
     return json::record("ReferrerFields",
@@ -87,6 +96,8 @@ struct LayerSummaryFields {
   std::optional<std::string> size;
   std::optional<std::string> digest;
 
+  friend bool operator==(const LayerSummaryFields&, const LayerSummaryFields&) = default;
+
   static constexpr auto json_record() {
     return json::record("LayerSummaryFields",
                         json::optional("Size", &LayerSummaryFields::size).named("size"),
@@ -100,6 +111,9 @@ struct ManifestSummaryFieldsHistoryHistoryDescription {
   std::optional<std::string> author;
   std::optional<std::string> comment;
   std::optional<bool> empty_layer;
+
+  friend bool operator==(const ManifestSummaryFieldsHistoryHistoryDescription&,
+                         const ManifestSummaryFieldsHistoryHistoryDescription&) = default;
 
   static constexpr auto json_record() {
     using H = ManifestSummaryFieldsHistoryHistoryDescription;
@@ -115,6 +129,9 @@ struct ManifestSummaryFieldsHistoryHistoryDescription {
 struct ManifestSummaryFieldsHistory {
   std::optional<LayerSummaryFields> layer;
   std::optional<ManifestSummaryFieldsHistoryHistoryDescription> history_description;
+
+  friend bool operator==(const ManifestSummaryFieldsHistory&,
+                         const ManifestSummaryFieldsHistory&) = default;
 
   static constexpr auto json_record() {
     using H = ManifestSummaryFieldsHistory;
@@ -139,6 +156,8 @@ struct ManifestSummaryFields {
   std::optional<VulnerabilitySummaryFields> vulnerabilities;
   std::optional<std::vector<std::optional<ReferrerFields>>> referrers;
   std::optional<std::string> artifact_type;
+
+  friend bool operator==(const ManifestSummaryFields&, const ManifestSummaryFields&) = default;
 
   static constexpr auto json_record() {
     using M = ManifestSummaryFields;
@@ -190,6 +209,8 @@ struct ImageSummaryFields {
   std::optional<std::vector<std::optional<ReferrerFields>>> referrers;
   std::optional<bool> is_deletable;
   std::optional<std::string> artifact_type;
+
+  friend bool operator==(const ImageSummaryFields&, const ImageSummaryFields&) = default;
 
   static constexpr auto json_record() {
     using I = ImageSummaryFields;
