@@ -124,7 +124,7 @@ std::filesystem::path replacement_target(const std::filesystem::path& path) {
   return path;
 }
 
-// The folder that holds the replacement target, where its temporaries go.
+// The folder that holds the replacement target: where its temporaries go and its lock is taken.
 std::filesystem::path folder_of(const std::filesystem::path& target) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) {
@@ -340,10 +340,9 @@ void remove_stale_temporaries(const std::filesystem::path& path) {
 }
 
 FolderLock FolderLock::acquire(const std::filesystem::path& file, std::chrono::milliseconds wait) {
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) {
-    folder = ".";
-  }
+  // The folder the writes use: locking the folder of a symbolic link would not serialise two
+  // runs that reach one state through links in two folders.
+  const std::filesystem::path folder = folder_of(replacement_target(file));
   Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) {
     throw Error("failed to lock the folder of file", file, errno);

@@ -67,9 +67,10 @@ public:
 // FolderLock). Failures to remove are ignored: the next run tries again.
 void remove_stale_temporaries(const std::filesystem::path& path);
 
-// An exclusive advisory lock (flock) on the folder of a file, held until destroyed. Locking the
-// folder needs no write access to it; it serialises every holder of a lock on any file of that
-// folder.
+// An exclusive advisory lock (flock) on the folder of a file, held until destroyed. A symbolic
+// link is resolved first: the folder is the one of its target, where `write_file_atomically`
+// writes. Locking the folder needs no write access to it; it serialises every holder of a lock
+// on any file of that folder.
 class FolderLock {
 public:
   // Waits up to `wait` for the lock. Fails with "failed to lock the folder of file `{}`" when

@@ -306,6 +306,52 @@ TEST(FolderLock, IsExclusiveUntilReleasedAndTimesOutWithTheFileNamed) {
   EXPECT_EQ(status, 0);
 }
 
+// Runs may reach one state through symbolic links in other folders: the lock must be on the
+// folder the writes use, that of the resolved target.
+TEST(FolderLock, IsTakenOnTheFolderOfTheResolvedTarget) {
+  TempDir dir{"ferry-test-"};
+  const auto real = dir.path() / "real";
+  const auto one = dir.path() / "one";
+  const auto two = dir.path() / "two";
+  for (const auto& folder : {real, one, two}) {
+    stdfs::create_directory(folder);
+  }
+  write_file_atomically(real / "state.json", "{}");
+  stdfs::create_symlink("../real/state.json", one / "state.json");
+  stdfs::create_symlink(real / "state.json", two / "state.json");
+  stdfs::create_symlink(real / "missing.json", one / "dangling.json");
+
+  struct Case {
+    stdfs::path held;
+    stdfs::path tried;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {one / "state.json", two / "state.json", true},
+      {one / "state.json", real / "other.json", true},
+      {one / "state.json", one / "other.json", false},
+      // A state that does not exist yet: its own folder.
+      {real / "new.json", two / "state.json", true},
+      // A dangling link is replaced by a file where it lies, so that folder is the one.
+      {one / "dangling.json", one / "other.json", true},
+      {one / "dangling.json", real / "other.json", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held.string() + " then " + c.tried.string());
+    const FolderLock held = FolderLock::acquire(c.held, std::chrono::milliseconds(0));
+    if (c.blocked) {
+      EXPECT_THROW(FolderLock::acquire(c.tried, std::chrono::milliseconds(0)), Error);
+    } else {
+      EXPECT_NO_THROW(FolderLock::acquire(c.tried, std::chrono::milliseconds(0)));
+    }
+  }
+
+  write_file_atomically(one / "dangling.json", "x");
+  EXPECT_FALSE(stdfs::is_symlink(one / "dangling.json"));
+  EXPECT_EQ(names_in(one), (std::vector<std::string>{"dangling.json", "state.json"}));
+  EXPECT_EQ(names_in(real), std::vector<std::string>{"state.json"});
+}
+
 TEST(ReadFile, NamesTheOperationAndThePath) {
   TempDir dir{"ferry-test-"};
   const auto missing = dir.path() / "outdated.json";
