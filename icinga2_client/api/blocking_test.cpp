@@ -6,6 +6,7 @@
 #include "platform/log/log.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
+#include "tests/support/fake_server/raw_server.hpp"
 #include "tests/support/fake_server/test_pki.hpp"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,23 @@ TEST(Icinga2Exchange, ARefusedConnectionIsASendError) {
   EXPECT_NE(lines[2].find(" url=https://127.0.0.1:" + std::to_string(port) +
                           "/v1/objects/services method=GET"),
             std::string::npos);
+}
+
+TEST(Icinga2Exchange, AnAnswerCutOffInsideItsHeadIsASendError) {
+  ferry_test::RawServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+  auto client = Icinga2::from_parts(
+      server.url("/"), std::nullopt, config::Icinga2Auth::basic("root", k_password));
+  platform::log::CaptureForTest capture("trace");
+  const std::string url = server.url("/v1/objects/services");
+  EXPECT_EQ(ferry_test::display_of<error::Error>([&] { services(client); }),
+            "curl error: error sending request for url (" + url +
+                "): the answer ended inside its header block");
+  const auto lines = events(capture);
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[2],
+            "ERROR Icinga2 send error: Send { url: \"" + url +
+                "\", message: \"the answer ended inside its header block\" } url=" + url +
+                " method=GET");
 }
 
 // The configured CA is the only root: another CA's server is refused, only the first

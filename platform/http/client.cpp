@@ -356,6 +356,11 @@ Response Client::send(const Request& request) {
     std::string message = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
     throw Error(classify(code, ex.final_headers_done), url, std::move(message));
   }
+  if (!ex.final_headers_done) {
+    // curl takes an answer that stops after its status line, or inside a header line, as
+    // complete.
+    throw Error(Error::Kind::Send, url, "the answer ended inside its header block");
+  }
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
 

@@ -530,6 +530,33 @@ TEST(Client, EveryClientRefusesAnAnswerPastOneGibibyte) {
   EXPECT_EQ(client.send(Request(Method::Get, fake.url("/small"))).body, "ok");
 }
 
+TEST(Client, AnAnswerCutOffInsideItsHeadIsASendFailure) {
+  const std::string answers[] = {
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n",
+      "HTTP/1.1 200 OK\r\n",
+      "HTTP/1.1 200 OK\r\nContent-Type: appl",
+      // An interim answer ends its block, the final one never does.
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nX-A: 1\r\n",
+  };
+  Client client(ClientOptions{10s, std::nullopt, {}, std::nullopt});
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(debug::quote(answer));
+    RawServer server(answer);
+    const auto url = server.url("/v1/objects/hosts");
+    const auto e = ferry_test::caught<Error>([&] { client.send(Request(Method::Get, url)); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), Error::Kind::Send);
+    EXPECT_EQ(e->display(),
+              "error sending request for url (" + url +
+                  "): the answer ended inside its header block");
+  }
+  // The end of the head is what counts: a head without a body is a whole answer.
+  RawServer whole("HTTP/1.1 204 No Content\r\nX-A: 1\r\n\r\n");
+  const auto response = client.send(Request(Method::Delete, whole.url("/issues/5.json")));
+  EXPECT_EQ(response.status, 204);
+  EXPECT_EQ(response.header("X-A"), "1");
+}
+
 TEST(Client, TimesOutAsConfigured) {
   FakeServer server;
   auto slow = Reply::text(200, "late");
