@@ -10,16 +10,30 @@ namespace platform::debug {
 
 namespace {
 
-// Text escapes control characters as `\u{hex}` and keeps non-ASCII; a byte string escapes every
-// byte outside printable ASCII as `\xNN`.
+// Text escapes control characters (C0, DEL and C1) as `\u{hex}` and keeps other non-ASCII; a
+// byte string escapes every byte outside printable ASCII as `\xNN`.
 enum class Escaping { Text, Bytes };
+
+// The second byte of a C1 control character (U+0080 to U+009F) after its lead byte 0xC2.
+bool is_c1_continuation(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9f;
+}
 
 std::string quoted(std::string_view text, Escaping escaping) {
   std::string out;
   out.reserve(text.size() + 3);
   out.append(escaping == Escaping::Bytes ? "b\"" : "\"");
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
+    // C1 controls such as NEL break the line in some viewers, as the C0 ones do.
+    if (escaping == Escaping::Text && byte == 0xc2 && i + 1 < text.size() &&
+        is_c1_continuation(static_cast<unsigned char>(text[i + 1]))) {
+      // After 0xC2 the second byte is the code point itself.
+      out.append(fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[i + 1])));
+      ++i;
+      continue;
+    }
     switch (c) {
     case '"':
       out.append("\\\"");

@@ -20,7 +20,8 @@ namespace platform::debug {
 inline constexpr std::string_view k_mask = "***";
 
 // `text` between double quotes; `"` `\` LF CR TAB as backslash escapes, other control
-// characters as `\u{hex}`, everything else (non-ASCII included) unchanged.
+// characters (C1 included: U+0085 as `\u{85}`) as `\u{hex}`, everything else (other non-ASCII
+// included) unchanged.
 std::string quote(std::string_view text);
 // A byte string for logs, `b"…"`: `"` `\` LF CR TAB as backslash escapes, printable ASCII as
 // it stands, every other byte as `\xNN`.

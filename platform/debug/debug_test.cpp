@@ -47,6 +47,13 @@ TEST(Quote, EscapesLikeTheErrorExit) {
       {std::string("\x01\x1b\x7f", 3), R"("\u{1}\u{1b}\u{7f}")"},
       {"grüße ✓", "\"grüße ✓\""},
       {std::string("nul\0x", 5), R"("nul\u{0}x")"},
+      // C1 controls (two bytes in UTF-8) are escaped; U+00A0 and the letters after it are not.
+      {"a\u0085b", R"("a\u{85}b")"},
+      {"\u0080\u009f", R"("\u{80}\u{9f}")"},
+      {"nb\u00a0sp \u00bf\u00c0", "\"nb\u00a0sp \u00bf\u00c0\""},
+      // A lone lead byte or one before a non-C1 byte stays as it was.
+      {"\xc2", "\"\xc2\""},
+      {"\xc2z", "\"\xc2z\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.out);
