@@ -352,21 +352,29 @@ TEST_F(Icinga2Branch, LookUpFailuresEndTheRunWithTheirTexts) {
 TEST_F(Icinga2Branch, AnUnknownAssigneeOrWatcherEndsTheRunDirectly) {
   struct Case {
     nlohmann::json vars;
-    std::string line;
+    std::string text;
   };
+  // A name from a custom variable may hold U+0000; standard error gets every byte after it.
+  const std::string with_nul("No\0body", 7);
   const Case cases[] = {
       {{{"redmineProject", "ops"}, {"redmineAssignee", "Nobody"}},
-       "ERROR ferrycat: Could not find assignee Nobody in project 9 (Ops)"},
+       "Could not find assignee Nobody in project 9 (Ops)"},
       {{{"redmineProject", "ops"}, {"redmineIssueWatchers", {"Erika", "Nobody"}}},
-       "ERROR ferrycat: Could not find watcher Nobody in project 9 (Ops)"},
+       "Could not find watcher Nobody in project 9 (Ops)"},
       {{{"redmineProject", "ops"}, {"redmineIssueWatchers", {"Erika", 5}}},
-       "ERROR ferrycat: Watcher from LDAP was not a string"},
+       "Watcher from LDAP was not a string"},
+      {{{"redmineProject", "ops"}, {"redmineAssignee", with_nul}},
+       "Could not find assignee " + with_nul + " in project 9 (Ops)"},
+      {{{"redmineProject", "ops"}, {"redmineIssueWatchers", {with_nul}}},
+       "Could not find watcher " + with_nul + " in project 9 (Ops)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vars.dump());
     platform::log::CaptureForTest log("ferrycat=error");
+    ::testing::internal::CaptureStderr();
     EXPECT_THROW(run(c.vars), DirectExit);
-    EXPECT_THAT(log.lines(), ElementsAre(c.line));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.text + "\n");
+    EXPECT_THAT(log.lines(), ElementsAre("ERROR ferrycat: " + c.text));
   }
 }
 

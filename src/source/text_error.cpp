@@ -12,7 +12,9 @@ void TextError::write_debug(platform::debug::Writer& w) const {
 
 void exit_with_error_line(const std::string& text) {
   FERRY_LOG_ERROR("ferrycat", "{}", text);
-  std::fputs((text + "\n").c_str(), stderr);
+  // A name from a custom variable may hold U+0000: write every byte, not a C string.
+  const std::string line = text + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   throw DirectExit{1};
 }
 
