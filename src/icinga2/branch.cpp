@@ -5,6 +5,7 @@
 #include "icinga2_client/config.hpp"
 #include "platform/debug/debug.hpp"
 #include "platform/env/variable.hpp"
+#include "platform/http/error.hpp"
 #include "platform/json/value.hpp"
 #include "platform/log/log.hpp"
 #include "src/icinga2/custom_vars.hpp"
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -96,7 +98,9 @@ void log_overrides(std::string_view word, const std::string& name, const Overrid
     FERRY_LOG_DEBUG(
         k_target, "{} {} has {}: {}", word, name, label, platform::debug::to_string(value));
   };
-  line("redmine instance", o.instance);
+  // The instance is a Redmine URL and may carry a password.
+  line("redmine instance",
+       o.instance ? std::optional(platform::http::mask_url_password(*o.instance)) : std::nullopt);
   line("redmine project", o.project);
   line("redmine tracker", o.tracker);
   line("redmine issue priority", o.priority);
@@ -220,8 +224,8 @@ std::optional<PotentialIssue> potential_issue_of(const SourceContext& source, st
                      "configured REDMINE_URL={} for this run",
                      word,
                      name,
-                     *o.instance,
-                     redmine_url);
+                     platform::http::mask_url_password(*o.instance),
+                     platform::http::mask_url_password(redmine_url));
       return std::nullopt;
     }
   }

@@ -453,5 +453,26 @@ TEST_F(Icinga2Branch, SettingsFailuresEndTheRunBeforeAnyRequest) {
   EXPECT_TRUE(m_icinga2.requests().empty());
 }
 
+TEST_F(Icinga2Branch, URLsInTheLogShowNoPassword) {
+  auto variables = without(m_environment, "REDMINE_URL").variables();
+  variables.push_back({"REDMINE_URL", "http://bot:S3cretPW@redmine.example/"});
+  m_environment = platform::env::Environment(std::move(variables));
+  platform::log::CaptureForTest log("trace");
+  EXPECT_TRUE(run({{"redmineInstance", "http://ops:0therPW@Other.example:80"}}).empty());
+  // The run's own password appears nowhere, not even at trace.
+  EXPECT_EQ(log.text().find("S3cretPW"), std::string::npos);
+  // The lines about the custom variable mask it as written: no normalisation of case or port.
+  // (The answer's body at trace holds the variable as the server sent it.)
+  EXPECT_THAT(log.lines(),
+              ::testing::Contains("DEBUG ferrycat: Icinga2 host web01 has redmine instance: "
+                                  "Some(\"http://ops:***@Other.example:80\")"));
+  EXPECT_THAT(
+      log.lines(),
+      ::testing::Contains("INFO ferrycat: Skipping Icinga2 host web01 because the custom "
+                          "var redmineInstance=http://ops:***@Other.example:80 does not "
+                          "match the configured REDMINE_URL=http://bot:***@redmine.example/ "
+                          "for this run"));
+}
+
 } // namespace
 } // namespace ferrycat::icinga2
