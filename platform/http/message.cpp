@@ -94,10 +94,20 @@ bool is_utf8(std::string_view s) {
   return true;
 }
 
+// A redirect names its target with whatever user information the server put there.
+bool holds_url(std::string_view header_name) {
+  return ascii::equals_ignore_case(header_name, "Location") ||
+         ascii::equals_ignore_case(header_name, "Content-Location");
+}
+
 void write_headers(debug::Writer& w, const std::vector<std::pair<std::string, std::string>>& h) {
   auto map = w.map();
   for (const auto& [name, value] : h) {
-    map.entry(name, value);
+    if (holds_url(name)) {
+      map.entry(name, mask_url_password(value));
+    } else {
+      map.entry(name, value);
+    }
   }
   map.finish();
 }

@@ -117,6 +117,15 @@ TEST(ResponseHeaders, LookupIgnoresCaseAndKeepsRepeatsInOrder) {
             R"("Bearer realm=\"b\""} })");
   EXPECT_NE(debug::to_string(r.with_body()).find(R"(body: "{}")"), std::string::npos);
 
+  // The targets a server names keep their user but not their password.
+  r.headers = {{"location", "https://bot:S3cret@h/moved"},
+               {"Content-Location", "http://u:p@h/"},
+               {"Link", "<https://h/x>; rel=\"next\""}};
+  EXPECT_EQ(debug::to_string(r),
+            R"(Response { url: "https://u:***@h/x", status: 401, headers: {"location": )"
+            R"("https://bot:***@h/moved", "Content-Location": "http://u:***@h/", "Link": )"
+            R"("<https://h/x>; rel=\"next\""} })");
+
   r.body = "\xff\xfe";
   EXPECT_NE(debug::to_string(r.with_body()).find("body: <2 bytes, not UTF-8>"), std::string::npos);
 
