@@ -199,6 +199,28 @@ template <class T> struct Codec<std::unique_ptr<T>> {
   }
 };
 
+namespace detail {
+// Counts the typed lists and maps open around what a text reader reads, while one is read.
+template <class R> class CollectionScope {
+public:
+  explicit CollectionScope(R& r) : m_r(r) {
+    if constexpr (std::is_same_v<R, TextReader>) {
+      m_r.enter_collection();
+    }
+  }
+  ~CollectionScope() {
+    if constexpr (std::is_same_v<R, TextReader>) {
+      m_r.leave_collection();
+    }
+  }
+  CollectionScope(const CollectionScope&) = delete;
+  CollectionScope& operator=(const CollectionScope&) = delete;
+
+private:
+  R& m_r;
+};
+} // namespace detail
+
 // Reads the elements of an array one by one; `each(i)` reads element i from `r`. The index
 // joins the error path in path-tracking mode.
 template <class R, class Each> void read_elements(R& r, std::string_view expected, Each&& each) {
@@ -227,13 +249,18 @@ template <class T, class A> struct Codec<std::vector<T, A>> {
   }
   template <class R> static void read_into(R& r, std::vector<T, A>& out) {
     if constexpr (std::is_same_v<R, TextReader>) {
-      // Long lists are reserved once from the size of their first element, instead of growing by
-      // doubling; the reservation never holds more bytes than the text has left.
+      // The one long list of an answer is reserved once from the size of its first element,
+      // instead of growing by doubling. Only a list with no list or map around it does so: what
+      // the text has left is about the size of such a list, while a list inside another would
+      // reserve about all that follows it, once per element of the outer one. An estimate that
+      // proves far too large (a short list before other members) is given back at the end.
+      const bool outermost = r.open_collections() == 0;
+      detail::CollectionScope scope(r);
       std::size_t first_begin = 0;
       read_elements(r, "a sequence", [&](std::size_t i) {
-        if (i == 0) {
+        if (outermost && i == 0) {
           first_begin = r.offset();
-        } else if (i == 1 && out.size() == 1) {
+        } else if (outermost && i == 1 && out.size() == 1) {
           std::size_t span = std::max<std::size_t>(r.offset() - first_begin, 1);
           std::size_t left = r.remaining();
           std::size_t estimate = 2 + left / span + left / span / 16;
@@ -245,6 +272,9 @@ template <class T, class A> struct Codec<std::vector<T, A>> {
         }
         json::read_into(r, out.emplace_back());
       });
+      if (outermost && out.capacity() / 2 > out.size()) {
+        out.shrink_to_fit();
+      }
     } else {
       read_elements(r, "a sequence", [&](std::size_t) { json::read_into(r, out.emplace_back()); });
     }
@@ -285,6 +315,7 @@ template <class K, class V, class C, class A> struct Codec<std::map<K, V, C, A>>
       r.fail_invalid_type("a map");
     }
     std::map<K, V, C, A> out;
+    detail::CollectionScope scope(r);
     r.begin_object();
     for (auto key = r.first_key(); key; key = r.next_key()) {
       K k = MapKey<K>::read(r, *key);

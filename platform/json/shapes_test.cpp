@@ -484,6 +484,78 @@ TEST(ValueForm, GenericValuesBuiltInCodeAreBoundedToo) {
   EXPECT_THROW((void)json::to_text(deep), json::Error);
 }
 
+namespace lists_like {
+
+struct Note {
+  std::vector<std::uint32_t> marks;
+  std::string text;
+  static constexpr auto json_record() {
+    return json::record(
+        "Note", json::field("marks", &Note::marks), json::field("text", &Note::text));
+  }
+};
+
+struct Remark : std::variant<std::uint32_t, Note> {
+  using variant::variant;
+  static constexpr auto json_untagged() { return json::untagged("Remark", "Code", "Note"); }
+};
+
+struct Item {
+  std::vector<std::string> tags;
+  Remark remark = 0U;
+  static constexpr auto json_record() {
+    return json::record(
+        "Item", json::field("tags", &Item::tags), json::field("remark", &Item::remark));
+  }
+};
+
+struct Answer {
+  std::vector<std::uint32_t> first;
+  std::vector<Item> items;
+  std::map<std::string, std::vector<std::uint32_t>> groups;
+  std::vector<std::uint32_t> last;
+  std::string tail;
+  static constexpr auto json_record() {
+    return json::record("Answer",
+                        json::field("first", &Answer::first),
+                        json::field("items", &Answer::items),
+                        json::field("groups", &Answer::groups),
+                        json::field("last", &Answer::last),
+                        json::field("tail", &Answer::tail));
+  }
+};
+
+} // namespace lists_like
+
+// A list reserves room for at most what it ends up holding (about twice its elements), however
+// much text follows it: short lists inside a long one, under a map key, or before a long member.
+TEST(Lists, CapacityFollowsTheListNotTheTextLeft) {
+  constexpr std::size_t k_items = 2000;
+  std::string text = R"({"first":[1,2],"items":[)";
+  for (std::size_t i = 0; i < k_items; ++i) {
+    text += i == 0 ? "" : ",";
+    // The untagged shape is read again from its held text, still inside the long list.
+    text +=
+        R"({"tags":["a","b"],"remark":{"marks":[1,2],"text":")" + std::string(200, 'y') + "\"}}";
+  }
+  text += R"(],"groups":{"g":[1,2,3]},"last":[4,5,6],"tail":")" + std::string(1 << 20, 'x') + "\"}";
+  const auto answer = json::read_text<lists_like::Answer>(text);
+  auto within = [](const auto& list, std::size_t size) {
+    EXPECT_EQ(list.size(), size);
+    EXPECT_LE(list.capacity(), 2 * size);
+  };
+  within(answer.first, 2);
+  within(answer.items, k_items);
+  for (const auto& item : answer.items) {
+    within(item.tags, 2);
+    within(std::get<lists_like::Note>(item.remark).marks, 2);
+  }
+  within(answer.groups.at("g"), 3);
+  within(answer.last, 3);
+  // The long list alone, as the whole answer.
+  within(json::read_text<std::vector<std::vector<std::uint32_t>>>("[[1,2],[3,4],[5,6]]"), 3);
+}
+
 TEST(Writer, EscapesTextAndRefusesInvalidUtf8) {
   EXPECT_EQ(json::write_text(std::string("a\"\\\n\r\t\b\f\x01\x1f\x7f/é")),
             "\"a\\\"\\\\\\n\\r\\t\\b\\f\\u0001\\u001f\x7f/é\"");

@@ -203,7 +203,8 @@ TextReader::TextReader(std::string_view text, const ReadOptions& options)
 
 TextReader::TextReader(const TextReader& parent, const Held& held)
     : m_data(parent.m_data), m_full_size(parent.m_full_size), m_pos(held.begin), m_end(held.end),
-      m_depth(held.depth), m_options(parent.m_options), m_track_path(false) {}
+      m_depth(held.depth), m_open_collections(parent.m_open_collections),
+      m_options(parent.m_options), m_track_path(false) {}
 
 Position TextReader::position_of(std::size_t offset) const {
   Position p{1, 0};

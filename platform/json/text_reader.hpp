@@ -108,6 +108,11 @@ public:
   // Bytes read so far and bytes left, counted in the whole text: for sizing what is read.
   std::size_t offset() const { return m_pos; }
   std::size_t remaining() const { return m_end - m_pos; }
+  // Typed lists and maps open around the current value, counted by their codecs: only a list
+  // with none around it sizes itself from what the text has left.
+  std::size_t open_collections() const { return m_open_collections; }
+  void enter_collection() { ++m_open_collections; }
+  void leave_collection() { --m_open_collections; }
 
 private:
   TextReader(const TextReader& parent, const Held& held);
@@ -144,6 +149,7 @@ private:
   std::size_t m_end;
   std::size_t m_depth = 0;
   std::size_t m_key_end = 0;
+  std::size_t m_open_collections = 0;
   const ReadOptions* m_options;
   bool m_track_path;
   std::string m_scratch;
