@@ -7,6 +7,7 @@
 #include "deptrack_report/error.hpp"
 #include "deptrack_report/paging.hpp"
 #include "platform/debug/debug.hpp"
+#include "platform/http/error.hpp"
 #include "platform/log/log.hpp"
 
 #include <fmt/format.h>
@@ -93,6 +94,7 @@ public:
   Collector(const CollectorOptions& options, const DeptrackConfig& config,
             std::chrono::milliseconds timeout)
       : m_options(options), m_config(config),
+        m_logged_frontend_url(platform::http::mask_url_password(config.deptrack_frontend_url)),
         m_configuration(client_configuration(config, timeout)) {}
 
   std::vector<ProjectEntry> run() {
@@ -166,10 +168,8 @@ private:
   void log_project(const models::ListProjectsResponseItem& project,
                    const std::vector<models::Vulnerability>& vulnerabilities) const {
     FERRY_LOG_DEBUG(k_target, "Project: {}", quote(project.name));
-    FERRY_LOG_DEBUG(k_target,
-                    "DepTrack Link: {}/projects/{}",
-                    m_config.deptrack_frontend_url,
-                    project.uuid.to_string());
+    FERRY_LOG_DEBUG(
+        k_target, "DepTrack Link: {}/projects/{}", m_logged_frontend_url, project.uuid.to_string());
     if (project.version) {
       FERRY_LOG_DEBUG(k_target, "Version: {}", *project.version);
     }
@@ -200,9 +200,8 @@ private:
       latest_version = component.repository_meta->latest_version;
     }
     const bool outdated = !used_version || (latest_version && *latest_version != *used_version);
-    const std::string link = fmt::format("    DepTrack Link: {}/components/{}",
-                                         m_config.deptrack_frontend_url,
-                                         component.uuid.to_string());
+    const std::string link = fmt::format(
+        "    DepTrack Link: {}/components/{}", m_logged_frontend_url, component.uuid.to_string());
     if (outdated) {
       FERRY_LOG_DEBUG(k_target,
                       "  Component with outdated version Name: {} Used version: {} Latest "
@@ -252,7 +251,7 @@ private:
       FERRY_LOG_DEBUG(k_target, "    Vulnerability: {}", quote(vulnerability.vuln_id));
       FERRY_LOG_DEBUG(k_target,
                       "      DepTrack Link: {}/vulnerabilities/{}/{}",
-                      m_config.deptrack_frontend_url,
+                      m_logged_frontend_url,
                       vulnerability.source,
                       vulnerability.vuln_id);
       log_texts(vulnerability, 8);
@@ -262,6 +261,8 @@ private:
 
   const CollectorOptions& m_options;
   const DeptrackConfig& m_config;
+  // The frontend URL of the log's links; the issue text's links keep it as configured.
+  std::string m_logged_frontend_url;
   apis::configuration::Configuration m_configuration;
 };
 

@@ -152,6 +152,40 @@ TEST(DeptrackCollector, DecidesPerProjectAndLogsEachLineInOrder) {
   }
 }
 
+TEST(DeptrackCollector, LogsNeitherUrlsPassword) {
+  FakeDeptrack deptrack;
+  auto p = deptrack.add_project(FakeDeptrack::project("shop", "1"));
+  auto c = FakeDeptrack::component("c", "1", "2", uuid_n(10));
+  c["metrics"]["findingsTotal"] = 1;
+  deptrack.add_component(p, c);
+  deptrack.add_component_vulnerability(uuid_n(10), FakeDeptrack::vulnerability("NVD", "CVE-1"));
+  auto env = deptrack.env();
+  env["DEPTRACK_FRONTEND_URL"] = "https://viewer:FrontPW@dt.example";
+  env["DAVURUZA_VOZ_URL"].insert(std::string_view("http://").size(), "bot:S3cretPW@");
+  std::vector<platform::env::Variable> variables;
+  for (const auto& [name, value] : env) {
+    variables.push_back({name, value});
+  }
+
+  platform::log::CaptureForTest capture("deptrack_report=debug");
+  auto results =
+      collect({.deptrack_project_name = "shop"}, platform::env::Environment(std::move(variables)));
+  ASSERT_EQ(results.size(), 1u);
+  // The issue text links into the frontend as configured.
+  EXPECT_EQ(results[0].first.deptrack_frontend_url, "https://viewer:FrontPW@dt.example");
+  std::size_t masked = 0;
+  for (const auto& line : capture.lines()) {
+    EXPECT_EQ(line.find("FrontPW"), std::string::npos) << line;
+    EXPECT_EQ(line.find("S3cretPW"), std::string::npos) << line;
+    masked += line.find("viewer:***@dt.example/") != std::string::npos ? 1 : 0;
+  }
+  // The project's link, the component's as outdated and as vulnerable, the vulnerability's.
+  EXPECT_EQ(masked, 4u);
+  EXPECT_NE(capture.lines().at(0).find("davuruza_voz_url: \"http://bot:***@127.0.0.1:"),
+            std::string::npos)
+      << capture.lines().at(0);
+}
+
 TEST(DeptrackCollector, OutdatedAloneActsOnlyWithTheOption) {
   struct Case {
     const char* what;

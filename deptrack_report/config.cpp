@@ -1,6 +1,7 @@
 #include "deptrack_report/config.hpp"
 
 #include "platform/env/reader.hpp"
+#include "platform/http/error.hpp"
 
 #include <memory>
 
@@ -19,8 +20,8 @@ DeptrackConfig DeptrackConfig::from_env(const env::Environment& environment) {
 
 void DeptrackConfig::write_debug(platform::debug::Writer& w) const {
   w.record("DeptrackConfig")
-      .field("deptrack_frontend_url", deptrack_frontend_url)
-      .field("davuruza_voz_url", davuruza_voz_url)
+      .field("deptrack_frontend_url", platform::http::mask_url_password(deptrack_frontend_url))
+      .field("davuruza_voz_url", platform::http::mask_url_password(davuruza_voz_url))
       .masked_field("davuruza_voz_key")
       .finish();
 }

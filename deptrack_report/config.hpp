@@ -24,7 +24,8 @@ struct DeptrackConfig {
   // "duplicate field `{}`" for a field named twice (names differing in case only).
   static DeptrackConfig from_env(const platform::env::Environment& environment);
 
-  // `DeptrackConfig { deptrack_frontend_url: "…", davuruza_voz_url: "…", davuruza_voz_key: *** }`.
+  // `DeptrackConfig { deptrack_frontend_url: "…", davuruza_voz_url: "…", davuruza_voz_key: *** }`,
+  // the URLs as written but for a password in them, which shows as `***` too.
   void write_debug(platform::debug::Writer& w) const;
 };
 

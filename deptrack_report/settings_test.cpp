@@ -68,6 +68,12 @@ TEST(DeptrackSettings, PrettyFormMasksTheKeyAndQuotesTheUrls) {
             "    davuruza_voz_url: \"http://api\",\n"
             "    davuruza_voz_key: ***,\n"
             "}");
+  // A password in either URL is masked like the key; the rest stays as written.
+  config.deptrack_frontend_url = "https://viewer:FrontPW@dt.example/";
+  config.davuruza_voz_url = "http://bot:S3cretPW@HOST:8080//api";
+  EXPECT_EQ(platform::debug::to_string(config),
+            R"(DeptrackConfig { deptrack_frontend_url: "https://viewer:***@dt.example/", )"
+            R"(davuruza_voz_url: "http://bot:***@HOST:8080//api", davuruza_voz_key: *** })");
 }
 
 TEST(DeptrackSettings, ClientSettingCarriesTheKeyAloneAndTheUserAgent) {

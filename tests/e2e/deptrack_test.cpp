@@ -529,4 +529,17 @@ TEST(DeptrackRun, NoKeyAppearsInTheOutputAtTrace) {
   }
 }
 
+TEST(DeptrackRun, ShowsTheApiUrlAtTraceWithItsPasswordMasked) {
+  Fixture f;
+  add_full_project(f.deptrack);
+  std::string url = f.deptrack.api_url();
+  url.insert(std::string_view("http://").size(), "bot:S3cretPW@");
+  const auto result =
+      f.deptrack_run({}, {}, {{"FERRYCAT_LOG", "trace"}, {"DAVURUZA_VOZ_URL", url}});
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  EXPECT_THAT(result.out, HasSubstr("davuruza_voz_url: \"http://bot:***@127.0.0.1:"));
+  EXPECT_THAT(result.out, Not(HasSubstr("S3cretPW")));
+  EXPECT_THAT(result.err, Not(HasSubstr("S3cretPW")));
+}
+
 } // namespace
