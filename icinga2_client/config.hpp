@@ -62,8 +62,10 @@ struct ClientParts {
 
 // Reads and checks, in this order, so that a bad CA file is reported before a bad URL: the
 // default headers, the CA file (CouldNotReadCACertFile: "failed to open file `{}`: …" or
-// "failed to read from file `{}`: …"), its first PEM certificate (CouldNotParsePEMCACertificate),
-// the URL (CouldNotParseUrlInConfig). Throws icinga2_client::error::Error.
+// "failed to read from file `{}`: …", whose reason is "not a regular file" or "larger than
+// 1 MiB" for anything but a regular file of at most 1 MiB), its first PEM certificate
+// (CouldNotParsePEMCACertificate), the URL (CouldNotParseUrlInConfig). Throws
+// icinga2_client::error::Error.
 ClientParts client_parts(std::string_view url,
                          const std::optional<std::filesystem::path>& ca_certificate);
 

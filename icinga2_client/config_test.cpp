@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -98,9 +103,9 @@ TEST(Icinga2Construction, ReportsTheCaFileBeforeTheUrl) {
             "CouldNotReadCACertFile(FileError { operation: \"failed to read from file\", path: "
             "\"" +
                 dir.path().string() +
-                "\", code: 21, message: \"Is a directory\" }) / could not read CA certificate "
-                "file: failed to read from file `" +
-                dir.path().string() + "`: Is a directory (os error 21)");
+                "\", code: 22, message: \"not a regular file\" }) / could not read CA "
+                "certificate file: failed to read from file `" +
+                dir.path().string() + "`: not a regular file");
   EXPECT_EQ(ferry_test::display_of<error::Error>([&] {
               api::blocking::Icinga2::from_parts("https://x/", "", Icinga2Auth::basic("u", "p"));
             }),
@@ -118,6 +123,62 @@ TEST(Icinga2Construction, ReportsTheCaFileBeforeTheUrl) {
   EXPECT_EQ(client_error("https://", std::nullopt),
             "CouldNotParseUrlInConfig(EmptyHost) / could not parse URL in config: empty host");
   EXPECT_EQ(client_error("https://icinga:5665/", ferry_test::test_ca_file()), "built");
+}
+
+// Only a regular file of at most 1 MiB is read: a FIFO would block the run in `open`, a device
+// such as /dev/zero would read until memory runs out.
+TEST(Icinga2Construction, ReadsOnlyARegularCaFileOfAtMost1MiB) {
+  platform::fs::TempDir dir{"ferry-test-"};
+  const auto fifo = dir.path() / "fifo.pem";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto link_to_fifo = dir.path() / "fifo-link.pem";
+  std::filesystem::create_symlink(fifo, link_to_fifo);
+  // The CA, then comment lines up to exactly 1 MiB; PEM text around a block is ignored.
+  const std::size_t k_mib = 1048576;
+  std::string padded = ferry_test::test_ca_pem();
+  while (padded.size() < k_mib) {
+    padded += std::string(std::min<std::size_t>(79, k_mib - padded.size() - 1), '#') + "\n";
+  }
+  ASSERT_EQ(padded.size(), k_mib);
+  const auto at_limit = dir.path() / "at-limit.pem";
+  std::ofstream(at_limit, std::ios::binary) << padded;
+  const auto link_to_at_limit = dir.path() / "at-limit-link.pem";
+  std::filesystem::create_symlink(at_limit, link_to_at_limit);
+  const auto past_limit = dir.path() / "past-limit.pem";
+  std::ofstream(past_limit, std::ios::binary) << padded << "#";
+
+  const auto refused = [](const std::filesystem::path& path, int code, const std::string& reason) {
+    return "CouldNotReadCACertFile(FileError { operation: \"failed to read from file\", path: \"" +
+           path.string() + "\", code: " + std::to_string(code) + ", message: \"" + reason +
+           "\" }) / could not read CA certificate file: failed to read from file `" +
+           path.string() + "`: " + reason;
+  };
+  struct Case {
+    std::filesystem::path path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {fifo, refused(fifo, EINVAL, "not a regular file")},
+      {link_to_fifo, refused(link_to_fifo, EINVAL, "not a regular file")},
+      {"/dev/zero", refused("/dev/zero", EINVAL, "not a regular file")},
+      {"/dev/null", refused("/dev/null", EINVAL, "not a regular file")},
+      {past_limit, refused(past_limit, EFBIG, "larger than 1 MiB")},
+      {at_limit, "built"},
+      {link_to_at_limit, "built"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    EXPECT_EQ(client_error("https://icinga:5665/", c.path), c.expected);
+  }
+  // A regular file whose size reads 0 and whose content runs to gigabytes: the read stops
+  // itself, whatever the size said.
+  const std::filesystem::path endless = "/proc/self/pagemap";
+  if (std::filesystem::exists(endless)) {
+    EXPECT_EQ(client_error("https://icinga:5665/", endless),
+              refused(endless, EFBIG, "larger than 1 MiB"));
+  }
+  EXPECT_EQ(client_parts("https://icinga/", at_limit).ca_certificate->pem(),
+            platform::http::parse_pem_certificate(ferry_test::test_ca_pem()).pem());
 }
 
 TEST(Icinga2Construction, KeepsTheFirstCertificateOfTheCaFile) {

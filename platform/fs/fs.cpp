@@ -144,6 +144,9 @@ std::string temporary_prefix(const std::filesystem::path& target) {
 } // namespace
 
 std::string Error::display() const {
+  if (m_reason) {
+    return fmt::format("{} `{}`: {}", m_operation, m_path.string(), *m_reason);
+  }
   if (m_os_error == EILSEQ) {
     return fmt::format("{} `{}`: stream did not contain valid UTF-8", m_operation, m_path.string());
   }
@@ -159,7 +162,7 @@ void Error::write_debug(debug::Writer& w) const {
       .field("operation", m_operation)
       .field("path", m_path.string())
       .field("code", m_os_error)
-      .field("message", std::string(std::strerror(m_os_error)))
+      .field("message", m_reason.value_or(std::strerror(m_os_error)))
       .finish();
 }
 

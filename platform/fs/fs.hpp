@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ public:
   // `operation` reads before the path: "failed to open file", "failed to write file".
   Error(std::string operation, std::filesystem::path path, int os_error)
       : m_operation(std::move(operation)), m_path(std::move(path)), m_os_error(os_error) {}
+  // A refusal that no system text names, such as "not a regular file": `reason` stands where
+  // the system's text would, in the display (without the error number) and the debug form;
+  // `os_error` is the nearest errno, for callers that look at it.
+  Error(std::string operation, std::filesystem::path path, int os_error, std::string reason)
+      : m_operation(std::move(operation)), m_path(std::move(path)), m_os_error(os_error),
+        m_reason(std::move(reason)) {}
 
   const std::filesystem::path& path() const { return m_path; }
   // The errno of the failed call; EILSEQ for a file that is not UTF-8.
@@ -29,6 +36,7 @@ private:
   std::string m_operation;
   std::filesystem::path m_path;
   int m_os_error;
+  std::optional<std::string> m_reason;
 };
 
 // The whole content of a file. Fails with "failed to open file `{}`" or "failed to read from
