@@ -206,7 +206,11 @@ TEST(ArtifactHubPackage, EachReadingRuleWithItsText) {
       {package({}, R"("keywords":["a",null])"), "invalid type: null, expected a string"},
       {package({}, R"("category":null)"), ""},
       {package({}, R"("category":8)"), ""},
-      {package({}, R"("category":0)"), "invalid value: 0, expected one of: 1, 2, 3, 4, 5, 6, 7, 8"},
+      {package({}, R"("category":0)"), ""},
+      {package({}, R"("category":11)"), ""},
+      {package({}, R"("category":-1)"), ""},
+      {package({}, R"("category":"5")"), "invalid type: string \"5\", expected i64"},
+      {package({}, R"("category":5.0)"), "invalid type: floating point `5.0`, expected i64"},
       {package({}, R"("category":nul)"), "expected ident"},
       {package({}, R"("crds_examples":[{"a":1},null])"), "invalid type: null, expected a map"},
       {with_versions("[" + k_v + "]"), ""},
@@ -386,6 +390,30 @@ TEST(ArtifactHubSubRecords, StoredStates) {
   EXPECT_EQ(link.url, "u");
   EXPECT_EQ(platform::debug::to_string(PackageCategoryId::StreamingAndMessaging),
             "StreamingAndMessaging");
+}
+
+TEST(ArtifactHubPackage, CategoriesWithoutANameReadAndShowTheirNumber) {
+  // The service adds categories (9 "analytics" to 11 "web-applications") and assigns them itself.
+  const std::pair<int, std::string> cases[] = {
+      {1, "Some(MachineLearning)"},
+      {2, "Some(Database)"},
+      {3, "Some(IntegrationAndDelivery)"},
+      {4, "Some(MonitoringAndLogging)"},
+      {5, "Some(Networking)"},
+      {6, "Some(Security)"},
+      {7, "Some(Storage)"},
+      {8, "Some(StreamingAndMessaging)"},
+      {9, "Some(9)"},
+      {11, "Some(11)"},
+      {0, "Some(0)"},
+      {-3, "Some(-3)"},
+  };
+  for (const auto& [number, form] : cases) {
+    SCOPED_TRACE(number);
+    const auto p = from_text<HelmPackage>(package({}, "\"category\":" + std::to_string(number)));
+    EXPECT_EQ(platform::debug::to_string(p.category), form);
+    EXPECT_EQ(static_cast<std::int64_t>(p.category.value()), number);
+  }
 }
 
 } // namespace

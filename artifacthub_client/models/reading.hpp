@@ -64,6 +64,18 @@ template <class E, std::int64_t First, std::int64_t Last> struct IntegerEnumCode
   static void write(json::Writer& w, E value) { w.number(static_cast<std::int64_t>(value)); }
 };
 
+// Enumerations whose list of numbers the service extends without notice: every whole number is
+// read, named or not; anything but a whole number fails with the reader's type error.
+template <class E> struct OpenIntegerEnumCodec {
+  template <class R> static E read(R& r) {
+    if (r.peek() != json::Token::Number) {
+      r.fail_invalid_type(json::integer_name<std::int64_t>());
+    }
+    return static_cast<E>(json::integer_from<std::int64_t>(r, r.read_number()));
+  }
+  static void write(json::Writer& w, E value) { w.number(static_cast<std::int64_t>(value)); }
+};
+
 } // namespace detail
 
 } // namespace artifacthub_client::models
