@@ -5,6 +5,7 @@
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,6 +73,12 @@ TEST(ArtifactHubSettings, DefaultsBoundEveryExchangeAndMaskCredentials) {
             R"(basic_auth: Some(("user", Some(***))), oauth_access_token: None, )"
             R"(bearer_access_token: Some(***), api_key: Some(ApiKey { prefix: Some("Bearer"), )"
             R"(key: *** }) })");
+
+  // A base with user information keeps its form but not its password.
+  c.base_path = "https://bot:S3cretPW@Hub.example:443/api/v1";
+  EXPECT_THAT(platform::debug::to_string(c),
+              ::testing::StartsWith(
+                  R"(Configuration { base_path: "https://bot:***@Hub.example:443/api/v1", )"));
 }
 
 TEST(ArtifactHubClient, RequestsTheEncodedPathWithOnlyTheUserAgent) {

@@ -1,5 +1,7 @@
 #include "platform/http/api_configuration.hpp"
 
+#include "platform/http/error.hpp"
+
 namespace platform::http {
 
 namespace {
@@ -34,7 +36,8 @@ void ApiKey::write_debug(platform::debug::Writer& w) const {
 
 void ApiConfiguration::write_debug(platform::debug::Writer& w) const {
   auto r = w.record("Configuration");
-  r.field("base_path", base_path);
+  // A base URL may carry user information.
+  r.field("base_path", mask_url_password(base_path));
   r.field("user_agent", user_agent);
   r.field("client", platform::debug::Verbatim{client ? "Client" : "None"});
   if (basic_auth) {

@@ -39,7 +39,7 @@ struct ApiConfiguration {
   std::optional<ApiKey> api_key;
 
   // `Configuration { base_path: …, client: Client, … }`; every credential (password, tokens,
-  // API key) shows as the mask.
+  // API key, a password in `base_path`) shows as the mask.
   void write_debug(platform::debug::Writer& w) const;
 };
 
