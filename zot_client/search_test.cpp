@@ -1,5 +1,6 @@
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
+#include "tests/support/fake_zot/graphql.hpp"
 #include "zot_client/search/query_document.hpp"
 #include "zot_client/search/search.hpp"
 
@@ -47,25 +48,18 @@ TEST(Search, SendsVariablesTheWholeDocumentAndTheOperationName) {
 }
 
 TEST(Search, TheDocumentAsksOnlyForFieldsEveryRegistryKnows) {
-  EXPECT_EQ(k_query_document.find("LastPullTimestamp"), std::string_view::npos);
-  EXPECT_EQ(k_query_document.find("PushTimestamp"), std::string_view::npos);
-  EXPECT_EQ(k_query_document.find("PushedBy"), std::string_view::npos);
-  EXPECT_EQ(k_query_document.find("TaggedTimestamp"), std::string_view::npos);
-  EXPECT_NE(
-      k_query_document.find("query CVEListForImage($image: String!, $requestedPage: PageInput, "
-                            "$searchedCVE: String, $excludedCVE: String, $severity: String) {\n"
-                            "  CVEListForImage(image: $image, requestedPage: $requestedPage, "
-                            "searchedCVE: $searchedCVE, excludedCVE: $excludedCVE, severity: "
-                            "$severity) {"),
-      std::string_view::npos);
-  std::size_t fragments = 0;
-  std::size_t queries = 0;
-  for (std::size_t at = 0; (at = k_query_document.find('\n', at)) != std::string_view::npos; ++at) {
-    fragments += k_query_document.substr(at + 1, 9) == "fragment " ? 1 : 0;
-    queries += k_query_document.substr(at + 1, 6) == "query " ? 1 : 0;
+  // Registries validate the whole document, so it has to hold for the oldest in use as well.
+  for (const auto version : {ferry_test::zot::Version::V2_0_0, ferry_test::zot::Version::V2_1}) {
+    SCOPED_TRACE(version == ferry_test::zot::Version::V2_0_0 ? "2.0.0" : "2.1");
+    EXPECT_EQ(ferry_test::zot::validate(ferry_test::zot::schema(version), k_query_document),
+              std::vector<ferry_test::zot::ValidationError>{});
   }
-  EXPECT_EQ(fragments + (k_query_document.starts_with("fragment ") ? 1 : 0), 10U);
-  EXPECT_EQ(queries, 15U);
+  // Exactly what the records' readers and the collection use.
+  EXPECT_EQ(ferry_test::zot::operation_selection(k_query_document, "ImageList")->text(),
+            "ImageList{Page{ItemCount TotalCount} Results{Digest LastUpdated RepoName Tag}}");
+  EXPECT_EQ(ferry_test::zot::operation_selection(k_query_document, "CVEListForImage")->text(),
+            "CVEListForImage{CVEList{Id PackageList{FixedVersion InstalledVersion Name} "
+            "Reference Severity Title} Page{ItemCount TotalCount}}");
 }
 
 TEST(Search, TurnsTheReplyIntoDataOrAnError) {

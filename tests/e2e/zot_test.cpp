@@ -137,12 +137,12 @@ TEST(Zot, CreatesOneIssueWithTheReportByteForByte) {
   const auto bodies = r.zot.search_bodies();
   ASSERT_EQ(bodies.size(), 2U);
   const std::string image_list_start =
-      R"({"variables":{"repo":"team/app","requestedPage":{"limit":100,"offset":0,"sortBy":null}},"query":"fragment)";
+      R"({"variables":{"repo":"team/app","requestedPage":{"limit":100,"offset":0,"sortBy":null}},"query":"query CVEListForImage($image: String!, $requestedPage: PageInput) {\n)";
   EXPECT_EQ(bodies[0].substr(0, image_list_start.size()), image_list_start);
   EXPECT_THAT(bodies[0], HasSubstr(R"(,"operationName":"ImageList"})"));
   const std::string cve_list_start =
       R"({"variables":{"image":"team/app:1.2","requestedPage":{"limit":100,"offset":0,"sortBy":null},)"
-      R"("searchedCVE":null,"excludedCVE":null,"severity":null},"query":"fragment)";
+      R"("searchedCVE":null,"excludedCVE":null,"severity":null},"query":"query CVEListForImage($image: String!, $requestedPage: PageInput) {\n)";
   EXPECT_EQ(bodies[1].substr(0, cve_list_start.size()), cve_list_start);
   EXPECT_THAT(bodies[1], HasSubstr(R"(,"operationName":"CVEListForImage"})"));
   for (const auto& request : r.zot.requests()) {
@@ -160,6 +160,29 @@ TEST(Zot, CreatesOneIssueWithTheReportByteForByte) {
       r.redmine.issues()[0].journals[0].notes.value_or(""),
       HasSubstr(
           "C: 0 · H: 0 · M: 0 · L: 1 · U: 0\r\n\r\nKeine Schwachstellen ab Schwere HIGH.\r\n"));
+}
+
+// Both registries validate the whole document; the newer one also fails an image list that
+// asks for the vulnerabilities of a chart it cannot scan, even one that is not selected.
+TEST(Zot, RunsAgainstOldAndNewRegistriesWithAnUnscannableChartBeside) {
+  for (const auto version : {ferry_test::zot::Version::V2_0_0, ferry_test::zot::Version::V2_1}) {
+    SCOPED_TRACE(version == ferry_test::zot::Version::V2_0_0 ? "2.0.0" : "2.1");
+    ZotRun r;
+    r.zot.set_version(version);
+    r.zot.add_image({"team/app", "latest", k_digest, "2024-05-02T10:00:00Z"});
+    r.zot.add_image({"team/app", "chart-1.0", "sha256:c", "2024-05-01T10:00:00Z", false});
+    r.zot.set_cves(
+        "team/app:latest",
+        {cve(
+            "CVE-2024-1",
+            "HIGH",
+            R"(,"Title":"t","Description":"d","PackageList":[{"Name":"p","PackagePath":"/x","InstalledVersion":"1","FixedVersion":"2"}])")});
+    const auto result = r.run({"--repository", "team/app"});
+    ASSERT_EQ(result.exit_code(), 0) << result.summary();
+    EXPECT_THAT(r.redmine.issues().at(0).description.value_or(""),
+                HasSubstr("|[CVE-2024-1](https://nvd.nist.gov/vuln/detail/CVE-2024-1)|HIGH|p 1 → "
+                          "2|t|\r\n"));
+  }
 }
 
 TEST(Zot, NoCveAboveTheMinimumCreatesNothingAndADryRunWritesNothing) {

@@ -56,6 +56,11 @@ void FakeZot::ignore_offset(bool on) {
   m_ignore_offset = on;
 }
 
+void FakeZot::set_version(zot::Version version) {
+  const std::lock_guard lock(m_mutex);
+  m_version = version;
+}
+
 void FakeZot::require_basic(std::string user, std::string password) {
   const std::lock_guard lock(m_mutex);
   m_auth = Auth::Basic;
@@ -125,13 +130,36 @@ Reply FakeZot::search(const RecordedRequest& request) {
   if (body.is_discarded() || !body.contains("variables")) {
     return Reply::json(422, R"({"errors":[{"message":"bad request"}]})");
   }
+  const std::string query = body.value("query", "");
+  const std::string operation = body.value("operationName", "");
+  const auto invalid = zot::validate(zot::schema(m_version), query);
+  if (!invalid.empty()) {
+    nlohmann::json errors = nlohmann::json::array();
+    for (const auto& e : invalid) {
+      errors.push_back({{"message", e.message},
+                        {"locations", {{{"line", e.line}, {"column", e.column}}}},
+                        {"extensions", {{"code", "GRAPHQL_VALIDATION_FAILED"}}}});
+    }
+    return Reply::json(422, nlohmann::json{{"errors", errors}, {"data", nullptr}}.dump());
+  }
+  const auto selection = zot::operation_selection(query, operation);
+  if (!selection) {
+    return Reply::json(422, R"({"errors":[{"message":"operation not found"}],"data":null})");
+  }
   const auto& variables = body["variables"];
-  const auto& page = variables["requestedPage"];
+  const auto page = variables.contains("requestedPage") && variables["requestedPage"].is_object()
+                        ? variables["requestedPage"]
+                        : nlohmann::json::object();
   const auto limit = page.value("limit", std::size_t{100});
   const auto offset = m_ignore_offset ? std::size_t{0} : page.value("offset", std::size_t{0});
-  const std::string operation = body.value("operationName", "");
   nlohmann::json data;
-  if (operation == "ImageList") {
+  nlohmann::json errors = nlohmann::json::array();
+  // The operation's root field decides, as it does for the registry.
+  if (selection->fields.contains("ImageList")) {
+    const auto& asked = selection->fields.at("ImageList").fields;
+    const auto results_asked = asked.find("Results");
+    const bool vulnerabilities_asked =
+        results_asked != asked.end() && results_asked->second.fields.contains("Vulnerabilities");
     nlohmann::json results = nlohmann::json::array();
     for (std::size_t i = offset; i < m_images.size() && i < offset + limit; ++i) {
       const auto& image = m_images[i];
@@ -140,13 +168,18 @@ Reply FakeZot::search(const RecordedRequest& request) {
       entry["LastUpdated"] =
           image.last_updated ? nlohmann::json(*image.last_updated) : nlohmann::json(nullptr);
       results.push_back(entry);
+      if (!image.scannable && vulnerabilities_asked) {
+        errors.push_back(
+            {{"message", "image is not scannable: " + image.repo + ":" + image.tag},
+             {"path", {"ImageList", "Results", results.size() - 1, "Vulnerabilities"}}});
+      }
     }
     nlohmann::json list = {{"Results", results}};
     if (m_totals) {
       list["Page"] = page_info(m_images.size(), results.size());
     }
     data = {{"ImageList", list}};
-  } else if (operation == "CVEListForImage") {
+  } else if (selection->fields.contains("CVEListForImage")) {
     const auto found = m_cves.find(variables.value("image", ""));
     const std::vector<std::string> none;
     const auto& entries = found == m_cves.end() ? none : found->second;
@@ -162,7 +195,11 @@ Reply FakeZot::search(const RecordedRequest& request) {
   } else {
     return Reply::json(200, R"({"errors":[{"message":"unknown operation"}]})");
   }
-  return Reply::json(200, nlohmann::json{{"data", data}}.dump());
+  nlohmann::json answer = {{"data", zot::prune(data, *selection)}};
+  if (!errors.empty()) {
+    answer["errors"] = errors;
+  }
+  return Reply::json(200, answer.dump());
 }
 
 } // namespace ferry_test

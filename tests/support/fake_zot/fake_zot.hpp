@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/fake_server/fake_server.hpp"
+#include "tests/support/fake_zot/graphql.hpp"
 
 #include <cstddef>
 #include <map>
@@ -12,7 +13,10 @@
 // A small zot registry on a FakeServer: the search extension answers ImageList and
 // CVEListForImage by the request's variables (repo, image, limit, offset), optionally behind
 // Basic authorization or a bearer challenge with its own token server, and records every
-// request.
+// request. As a real registry it first validates the whole query document against the schema
+// of its version (422 with the validation errors), answers only the fields the named
+// operation asks for, and adds an error for every unscannable image whose vulnerabilities are
+// asked for.
 //
 //   ferry_test::FakeZot zot;
 //   zot.add_image({"team/app", "latest", "sha256:aa", "2024-05-01T10:00:00Z"});
@@ -27,6 +31,8 @@ struct FakeZotImage {
   std::string tag;
   std::optional<std::string> digest;
   std::optional<std::string> last_updated;
+  // False for an artifact the registry cannot scan (a Helm chart).
+  bool scannable = true;
 };
 
 class FakeZot {
@@ -53,6 +59,8 @@ public:
   void report_totals(bool on);
   // Answers every page as the first one, as a registry that ignores "offset" does.
   void ignore_offset(bool on);
+  // The schema the documents are validated against (default the newest).
+  void set_version(zot::Version version);
   // The registry wants Basic `user`/`password`; others get 401 with a Basic challenge.
   void require_basic(std::string user, std::string password);
   // The registry wants "Bearer `token`" and challenges anything else; the token server at
@@ -77,6 +85,7 @@ private:
   std::map<std::string, std::vector<std::string>> m_cves;
   bool m_totals = true;
   bool m_ignore_offset = false;
+  zot::Version m_version = zot::Version::V2_1;
   Auth m_auth = Auth::Anonymous;
   std::string m_user;
   std::string m_password;

@@ -179,8 +179,9 @@ struct ManifestSummaryFields {
   }
 };
 
-// One image. Only `repo_name`, `tag`, `digest` and `last_updated` are used; the rest is read
-// (and must have its type) and dropped.
+// One image. Only `repo_name`, `tag`, `digest` and `last_updated` are asked for and used; the
+// rest stays absent unless a registry sends it anyway, and is then read (it must have its type)
+// and dropped.
 struct ImageSummaryFields {
   std::optional<std::string> repo_name;
   std::optional<std::string> tag;
