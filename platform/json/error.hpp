@@ -68,13 +68,25 @@ public:
   // Used by readers while the error travels up: they add the step they were reading.
   void add_outer_key(std::string_view key);
   void add_outer_index(std::size_t index);
-  void set_position(std::optional<Position> position) { m_position = position; }
+  void set_position(std::optional<Position> position) {
+    m_position = position;
+    m_offset.reset();
+  }
+  // A text reader records the byte offset of a fault and turns it into line and column only
+  // when the error leaves it: counting lines is a pass over the text before the fault, which
+  // the many errors that untagged readings drop must not pay.
+  void set_offset(std::size_t offset) {
+    m_offset = offset;
+    m_position.reset();
+  }
+  const std::optional<std::size_t>& offset() const { return m_offset; }
   void mark_path_tracked() { m_path_tracked = true; }
 
 private:
   Category m_category;
   std::string m_message;
   std::optional<Position> m_position;
+  std::optional<std::size_t> m_offset;
   // Innermost step first: steps are added while unwinding.
   std::vector<PathSegment> m_reversed_path;
   bool m_path_tracked = false;

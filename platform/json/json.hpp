@@ -23,6 +23,7 @@ template <class T> T read_text(std::string_view text, const ReadOptions& options
     r.finish();
     return value;
   } catch (Error& e) {
+    r.locate(e);
     if (options.track_path) {
       e.mark_path_tracked();
     }

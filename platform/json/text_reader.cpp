@@ -220,7 +220,9 @@ Position TextReader::position_of(std::size_t offset) const {
 }
 
 void TextReader::fail_at(std::size_t offset, Error::Category category, std::string message) const {
-  throw Error(category, std::move(message), position_of(offset));
+  Error error(category, std::move(message));
+  error.set_offset(offset);
+  throw error;
 }
 
 void TextReader::fail_peek(Error::Category category, std::string message) const {
@@ -276,7 +278,13 @@ void TextReader::fail_invalid_type(std::string_view expected) {
 }
 
 void TextReader::relocate(Error& error) const {
-  error.set_position(position());
+  error.set_offset(m_pos);
+}
+
+void TextReader::locate(Error& error) const {
+  if (error.offset()) {
+    error.set_position(position_of(*error.offset()));
+  }
 }
 
 Token TextReader::peek_slow() {

@@ -104,6 +104,8 @@ public:
   [[noreturn]] void fail_expected_value() const;
   // Moves an error raised while reading held values to where this reader stands.
   void relocate(Error& error) const;
+  // Gives an error leaving the reader the line and column of the offset it recorded.
+  void locate(Error& error) const;
   Position position() const { return position_of(m_pos); }
   // Bytes read so far and bytes left, counted in the whole text: for sizing what is read.
   std::size_t offset() const { return m_pos; }

@@ -120,9 +120,14 @@ void write_any(Writer& w, const nlohmann::json& value) {
 
 nlohmann::json parse(std::string_view text, const ReadOptions& options) {
   TextReader r(text, options);
-  nlohmann::json value = detail::read_any(r);
-  r.finish();
-  return value;
+  try {
+    nlohmann::json value = detail::read_any(r);
+    r.finish();
+    return value;
+  } catch (Error& e) {
+    r.locate(e);
+    throw;
+  }
 }
 
 std::string to_text(const nlohmann::json& value) {
