@@ -1,6 +1,7 @@
 #include "deptrack_report/collector.hpp"
 
 #include "deptrack_client/apis/component_api.hpp"
+#include "deptrack_client/apis/metrics_api.hpp"
 #include "deptrack_client/apis/project_api.hpp"
 #include "deptrack_client/apis/vulnerability_api.hpp"
 #include "deptrack_report/config.hpp"
@@ -12,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <optional>
 
 namespace deptrack_report {
@@ -114,6 +116,13 @@ public:
     if (projects.empty()) {
       throw Error::project_not_found(m_options.deptrack_project_name);
     }
+    // A list filtered by name carries no metrics on some servers: without them there would be
+    // no project decision, counts line or table row.
+    for (auto& project : projects) {
+      if (!project.metrics) {
+        project.metrics = current_metrics(project);
+      }
+    }
     std::vector<ProjectEntry> results;
     results.reserve(projects.size());
     for (auto& project : projects) {
@@ -123,6 +132,30 @@ public:
   }
 
 private:
+  // Null for a project that has none yet (an answer without a body) or that the server does not
+  // know (404): it stays without metrics.
+  std::unique_ptr<models::ProjectMetrics>
+  current_metrics(const models::ListProjectsResponseItem& project) const {
+    FERRY_LOG_DEBUG(k_target,
+                    "Project {} {} carries no metrics, asking for its current metrics",
+                    quote(project.name),
+                    project.version.value_or("no version"));
+    std::optional<models::ProjectMetrics> metrics;
+    try {
+      metrics =
+          apis::metrics_api::get_project_current_metrics(m_configuration, project.uuid.to_string());
+    } catch (GetProjectCurrentMetricsFailure& e) {
+      const auto* response = e.response();
+      if (response == nullptr || response->status != 404) {
+        throw Error(std::move(e));
+      }
+    }
+    if (!metrics) {
+      return nullptr;
+    }
+    return std::make_unique<models::ProjectMetrics>(*metrics);
+  }
+
   ProjectEntry collect(models::ListProjectsResponseItem project) {
     ActionRequired action = ActionRequired::NoActionRequired;
     if (project.metrics && count(project.metrics->findings_total) > 0) {

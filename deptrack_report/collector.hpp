@@ -55,8 +55,9 @@ struct CollectorOptions {
 };
 
 // One pass over the server: the active root projects named `deptrack_project_name` (every
-// version), each with its components, its vulnerabilities and every component's
-// vulnerabilities, requested strictly one after another, with a decision per project. Reads
+// version), then the current metrics of each listed without them, then per project its
+// components, its vulnerabilities and every component's vulnerabilities, requested strictly
+// one after another, with a decision per project. Reads
 // `DeptrackConfig` from `environment` first. Throws `deptrack_report::Error` at the first fault;
 // nothing partial is returned.
 std::vector<ProjectEntry> deptrack(const CollectorOptions& options,

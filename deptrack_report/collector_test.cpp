@@ -152,6 +152,131 @@ TEST(DeptrackCollector, DecidesPerProjectAndLogsEachLineInOrder) {
   }
 }
 
+// A project as 4.x lists it when the list is filtered by name: without metrics.
+nlohmann::json listed_without_metrics(const std::string& version, const std::string& uuid) {
+  auto project = FakeDeptrack::project("shop", version, uuid);
+  project.erase("metrics");
+  return project;
+}
+
+std::string metrics_target(const std::string& project) {
+  return "/v1/metrics/project/" + project + "/current";
+}
+
+TEST(DeptrackCollector, AsksOnceForTheCurrentMetricsOfEachProjectListedWithout) {
+  FakeDeptrack deptrack;
+  auto measured = deptrack.add_project(listed_without_metrics("", uuid_n(1)));
+  auto metrics = FakeDeptrack::metrics();
+  metrics["findingsTotal"] = 2;
+  metrics["critical"] = 1;
+  deptrack.set_current_metrics(measured, metrics);
+  auto c = deptrack.add_component(measured, FakeDeptrack::component("c", "1", "", uuid_n(10)));
+  // No metrics yet: 200 without a body.
+  auto fresh = deptrack.add_project(listed_without_metrics("2.0", uuid_n(2)));
+  auto listed = deptrack.add_project(FakeDeptrack::project("shop", "3.0", uuid_n(3)));
+
+  platform::log::CaptureForTest capture("deptrack_report=debug");
+  auto results = collect({.deptrack_project_name = "shop"}, environment_of(deptrack));
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0].second, ActionRequired::ActionRequired);
+  ASSERT_TRUE(results[0].first.project.metrics);
+  EXPECT_EQ(results[0].first.project.metrics->critical, 1);
+  EXPECT_EQ(results[1].second, ActionRequired::NoActionRequired);
+  EXPECT_EQ(results[1].first.project.metrics, nullptr);
+  EXPECT_TRUE(results[2].first.project.metrics);
+
+  // Right after the project list, before any component page; none for the listed metrics.
+  const std::string components = "?pageNumber=1&pageSize=100&sortName=name&sortOrder=asc&"
+                                 "onlyOutdated=false&onlyDirect=false";
+  const std::string project_list = "/v1/project?pageNumber=1&pageSize=100&sortName=name&"
+                                   "sortOrder=asc&name=shop&excludeInactive=true&onlyRoot=true";
+  const std::vector<std::string> expected = {
+      project_list,
+      metrics_target(measured),
+      metrics_target(fresh),
+      "/v1/component/project/" + measured + components,
+      "/v1/vulnerability/project/" + measured + "?suppressed=true",
+      "/v1/vulnerability/component/" + c + "?pageNumber=1&pageSize=100&suppressed=true",
+      "/v1/component/project/" + fresh + components,
+      "/v1/vulnerability/project/" + fresh + "?suppressed=true",
+      "/v1/component/project/" + listed + components,
+      "/v1/vulnerability/project/" + listed + "?suppressed=true",
+  };
+  EXPECT_EQ(deptrack.targets(), expected);
+  const auto request = deptrack.server().requests().at(1);
+  EXPECT_EQ(request.header("X-Api-Key"), FakeDeptrack::k_api_key);
+  EXPECT_EQ(request.header("User-Agent"), "Lindenquay v0.6.6");
+
+  const auto& lines = capture.lines();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[1],
+            "DEBUG deptrack_report: Project \"shop\" no version carries no metrics, asking for its "
+            "current metrics");
+  EXPECT_EQ(lines[2],
+            "DEBUG deptrack_report: Project \"shop\" 2.0 carries no metrics, asking for its "
+            "current metrics");
+  EXPECT_EQ(lines[3],
+            "DEBUG deptrack_report: Project has findings according to metrics, will return "
+            "ActionRequired");
+  EXPECT_EQ(lines[6],
+            "DEBUG deptrack_report: Total: 2, Unaudited: 0, Suppressed: 0, Critical: 1, High: 0, "
+            "Medium: 0, Low: 0, Unassigned: 0");
+}
+
+TEST(DeptrackCollector, GoesOnWithoutMetricsOnlyForAnEmptySuccessOr404) {
+  struct Case {
+    const char* what;
+    Reply reply;
+    // "" when the run goes on without metrics, else the error's debug form.
+    std::string expected_debug;
+  };
+  const std::vector<Case> cases = {
+      {"200 without body or content type", Reply::empty(200), ""},
+      {"204", Reply::empty(204), ""},
+      {"404 from a project gone since the list",
+       Reply::text(404, "The project could not be found."),
+       ""},
+      {"500",
+       Reply::json(500, R"({"status":500,"title":"boom"})"),
+       R"(DepTrackGetProjectMetricsError(ResponseError(ResponseContent { status: 500, content: "{\"status\":500,\"title\":\"boom\"}", entity: Some(UnknownValue({"status":500,"title":"boom"})) })))"},
+      {"401",
+       Reply::empty(401),
+       R"(DepTrackGetProjectMetricsError(ResponseError(ResponseContent { status: 401, content: "", entity: None })))"},
+      {"a body that is no record",
+       Reply::json(200, R"({"critical":"high"})"),
+       R"(DepTrackGetProjectMetricsError(Json(Error("invalid type: string \"high\", expected i32", line: 1, column: 18))))"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    FakeDeptrack deptrack;
+    auto p = deptrack.add_project(listed_without_metrics("1", uuid_n(1)));
+    deptrack.add_component(p, FakeDeptrack::component("c", "1"));
+    deptrack.server().enqueue("GET", metrics_target(p), tc.reply);
+    if (tc.expected_debug.empty()) {
+      auto results = collect({.deptrack_project_name = "shop"}, environment_of(deptrack));
+      ASSERT_EQ(results.size(), 1u);
+      EXPECT_EQ(results[0].first.project.metrics, nullptr);
+      EXPECT_EQ(results[0].first.components.size(), 1u);
+      EXPECT_EQ(deptrack.targets().size(), 5u);
+      continue;
+    }
+    auto error = ferry_test::caught<Error>(
+        [&] { collect({.deptrack_project_name = "shop"}, environment_of(deptrack)); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Error::Kind::DepTrackGetProjectMetricsError);
+    EXPECT_EQ(error->debug(), tc.expected_debug);
+    EXPECT_EQ(
+        error->display(),
+        "Error getting the current metrics of a project from deptrack: " +
+            error->debug().substr(std::string_view("DepTrackGetProjectMetricsError(").size(),
+                                  error->debug().size() -
+                                      std::string_view("DepTrackGetProjectMetricsError()").size()));
+    EXPECT_EQ(error->cause(), nullptr);
+    // The project list and the metrics: no component request.
+    EXPECT_EQ(deptrack.targets().size(), 2u);
+  }
+}
+
 TEST(DeptrackCollector, LogsNeitherUrlsPassword) {
   FakeDeptrack deptrack;
   auto p = deptrack.add_project(FakeDeptrack::project("shop", "1"));
@@ -163,6 +288,7 @@ TEST(DeptrackCollector, LogsNeitherUrlsPassword) {
   env["DEPTRACK_FRONTEND_URL"] = "https://viewer:FrontPW@dt.example";
   env["DAVURUZA_VOZ_URL"].insert(std::string_view("http://").size(), "bot:S3cretPW@");
   std::vector<platform::env::Variable> variables;
+  variables.reserve(env.size());
   for (const auto& [name, value] : env) {
     variables.push_back({name, value});
   }

@@ -42,6 +42,10 @@ std::string Error::describe(const error::DepTrackGetVulnerabilitiesByComponentEr
          c.value.value->debug();
 }
 
+std::string Error::describe(const error::DepTrackGetProjectMetricsError& c) {
+  return "Error getting the current metrics of a project from deptrack: " + c.value.value->debug();
+}
+
 std::string Error::describe(const error::DepTrackProjectNotFound& c) {
   return "the specified project was not found in DepTrack: Name " + c.value;
 }

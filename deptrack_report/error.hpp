@@ -2,6 +2,7 @@
 
 #include "deptrack_client/apis/component_api.hpp"
 #include "deptrack_client/apis/error.hpp"
+#include "deptrack_client/apis/metrics_api.hpp"
 #include "deptrack_client/apis/project_api.hpp"
 #include "deptrack_client/apis/vulnerability_api.hpp"
 #include "deptrack_client/models/component.hpp"
@@ -23,6 +24,8 @@ using GetVulnerabilitiesByProjectFailure = deptrack_client::apis::Error<
     deptrack_client::apis::vulnerability_api::GetVulnerabilitiesByProjectError>;
 using GetVulnerabilitiesByComponentFailure = deptrack_client::apis::Error<
     deptrack_client::apis::vulnerability_api::GetVulnerabilitiesByComponentError>;
+using GetProjectCurrentMetricsFailure =
+    deptrack_client::apis::Error<deptrack_client::apis::metrics_api::GetProjectCurrentMetricsError>;
 
 // A value kept behind a shared pointer (errors are copied when thrown) that shows as the value
 // itself and is never offered as a cause.
@@ -64,17 +67,21 @@ using ComponentMissingMetrics =
     platform::Case<"ComponentMissingMetrics", Boxed<deptrack_client::models::Component>>;
 // A paged list that would not end.
 using TooManyPages = platform::Case<"TooManyPages", deptrack_report::TooManyPages>;
+// The current metrics of a project listed without them could not be had.
+using DepTrackGetProjectMetricsError =
+    platform::Case<"DepTrackGetProjectMetricsError", Boxed<GetProjectCurrentMetricsFailure>>;
 
 } // namespace error
 
 // The failure of a collector run. Debug form: the variant name and the carried value's debug
 // form in parentheses, such as `DepTrackProjectNotFound("shop")`.
 class Error
-    : public platform::VariantError<
-          Error, error::EnvError, error::DepTrackGetProjectsError,
-          error::DepTrackGetAllComponentsError, error::DepTrackGetVulnerabilitiesByProjectError,
-          error::DepTrackGetVulnerabilitiesByComponentError, error::DepTrackProjectNotFound,
-          error::ComponentMissingMetrics, error::TooManyPages> {
+    : public platform::VariantError<Error, error::EnvError, error::DepTrackGetProjectsError,
+                                    error::DepTrackGetAllComponentsError,
+                                    error::DepTrackGetVulnerabilitiesByProjectError,
+                                    error::DepTrackGetVulnerabilitiesByComponentError,
+                                    error::DepTrackProjectNotFound, error::ComponentMissingMetrics,
+                                    error::TooManyPages, error::DepTrackGetProjectMetricsError> {
 public:
   // In the order of the cases.
   enum class Kind : std::uint8_t {
@@ -86,6 +93,7 @@ public:
     DepTrackProjectNotFound,
     ComponentMissingMetrics,
     TooManyPages,
+    DepTrackGetProjectMetricsError,
   };
 
   using VariantError::VariantError;
@@ -98,6 +106,8 @@ public:
       : VariantError(error::DepTrackGetVulnerabilitiesByProjectError{Boxed(std::move(e))}) {}
   explicit Error(GetVulnerabilitiesByComponentFailure e)
       : VariantError(error::DepTrackGetVulnerabilitiesByComponentError{Boxed(std::move(e))}) {}
+  explicit Error(GetProjectCurrentMetricsFailure e)
+      : VariantError(error::DepTrackGetProjectMetricsError{Boxed(std::move(e))}) {}
   explicit Error(deptrack_report::TooManyPages pages)
       : VariantError(error::TooManyPages{std::move(pages)}) {}
   static Error project_not_found(std::string name);
@@ -109,11 +119,12 @@ public:
 
   // "error when deserializing config from environment: {}" with the reader's display.
   static std::string describe(const error::EnvError& c);
-  // The four calls: the fixed text with the client error's debug form.
+  // The five calls: the fixed text with the client error's debug form.
   static std::string describe(const error::DepTrackGetProjectsError& c);
   static std::string describe(const error::DepTrackGetAllComponentsError& c);
   static std::string describe(const error::DepTrackGetVulnerabilitiesByProjectError& c);
   static std::string describe(const error::DepTrackGetVulnerabilitiesByComponentError& c);
+  static std::string describe(const error::DepTrackGetProjectMetricsError& c);
   // "the specified project was not found in DepTrack: Name {}".
   static std::string describe(const error::DepTrackProjectNotFound& c);
   // "a component is missing metrics: " and the component's multi-line debug form.

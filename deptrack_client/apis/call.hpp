@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-// The frame that all calls share: request, status and content-type roads, list reading.
+// The frame that all calls share: request, status and content-type roads, list and record reading.
 namespace deptrack_client::apis::detail {
 
 using QueryPairs = std::vector<platform::url::QueryPair>;
@@ -37,10 +37,11 @@ ContentType content_type_of(const platform::http::Response& response);
 // `target` the list type ("Vec&lt;models::Component&gt;"); line and column are 0.
 platform::json::Error wrong_content_type(std::string_view received, std::string_view target);
 
-// Runs one call: `Entity::deserialize(body)` reads error bodies, `Record` the list elements.
-template <class Record, class Entity>
-std::vector<Record> call(const configuration::Configuration& configuration, const std::string& url,
-                         const QueryPairs& query, std::string_view target) {
+// Sends the request and ends the call for a failed exchange or a status from 400 to 599, whose
+// body `Entity::deserialize(body)` reads; returns the answer of any other status.
+template <class Entity>
+platform::http::Response exchange(const configuration::Configuration& configuration,
+                                  const std::string& url, const QueryPairs& query) {
   platform::http::Response response;
   try {
     response = send_get(configuration, url, query);
@@ -58,11 +59,17 @@ std::vector<Record> call(const configuration::Configuration& configuration, cons
     }
     throw Error<Entity>(std::move(content));
   }
+  return response;
+}
+
+// Reads the body of an answer that `exchange` returned as one `T`, by its content type.
+template <class T, class Entity>
+T read_answer(const platform::http::Response& response, std::string_view target) {
   ContentType type = content_type_of(response);
   switch (type.kind) {
   case ContentType::Kind::Json:
     try {
-      return models::list_from_text<Record>(response.body);
+      return models::from_text<T>(response.body);
     } catch (platform::json::Error& e) {
       throw Error<Entity>(std::move(e));
     }
@@ -72,6 +79,27 @@ std::vector<Record> call(const configuration::Configuration& configuration, cons
     break;
   }
   throw Error<Entity>(wrong_content_type(type.media_type, target));
+}
+
+// Runs one list call: `Entity::deserialize(body)` reads error bodies, `Record` the list elements.
+template <class Record, class Entity>
+std::vector<Record> call(const configuration::Configuration& configuration, const std::string& url,
+                         const QueryPairs& query, std::string_view target) {
+  const platform::http::Response response = exchange<Entity>(configuration, url, query);
+  return read_answer<std::vector<Record>, Entity>(response, target);
+}
+
+// Runs one call of a single record, absent when a success answer has no body.
+template <class Record, class Entity>
+std::optional<Record> call_one(const configuration::Configuration& configuration,
+                               const std::string& url, const QueryPairs& query,
+                               std::string_view target) {
+  const platform::http::Response response = exchange<Entity>(configuration, url, query);
+  // Tested before the content type, which such an answer does not have.
+  if (response.status >= 200 && response.status <= 299 && response.body.empty()) {
+    return std::nullopt;
+  }
+  return read_answer<Record, Entity>(response, target);
 }
 
 } // namespace deptrack_client::apis::detail

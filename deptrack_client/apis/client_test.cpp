@@ -1,5 +1,6 @@
 #include "deptrack_client/apis/component_api.hpp"
 #include "deptrack_client/apis/content_type.hpp"
+#include "deptrack_client/apis/metrics_api.hpp"
 #include "deptrack_client/apis/project_api.hpp"
 #include "deptrack_client/apis/urlencode.hpp"
 #include "deptrack_client/apis/vulnerability_api.hpp"
@@ -278,6 +279,78 @@ TEST(DeptrackCalls, KeepStatusBodyAndEntityOfErrorAnswers) {
     EXPECT_EQ(ferry_test::debug_of<Error<component_api::GetAllComponentsError>>(
                   [&] { component_api::get_all_components(config, k_uuid); }),
               tc.expected);
+  }
+}
+
+TEST(DeptrackCalls, ReadTheCurrentMetricsAsOneRecordAbsentWithoutABody) {
+  struct Case {
+    int status;
+    std::optional<std::string> content_type;
+    std::string body;
+    std::string expected; // the record's counts, "absent", or the error's debug form
+  };
+  const std::string path = std::string("/v1/metrics/project/") + std::string(k_uuid) + "/current";
+  const std::string metrics = R"({"firstOccurrence":1,"lastOccurrence":2,"findingsTotal":3})";
+  const std::string unsupported =
+      "Json(Error(\"Received `{}` content type response that cannot "
+      "be converted to `models::ProjectMetrics`\", line: 0, column: 0))";
+  auto received = [&](const std::string& type) {
+    std::string text = unsupported;
+    return text.replace(text.find("{}"), 2, type);
+  };
+  const std::vector<Case> cases{
+      {200, "application/json", metrics, "findings_total: Some(3)"},
+      // No metrics yet: no body and no content type, or an empty body of any 2xx.
+      {200, std::nullopt, "", "absent"},
+      {204, std::nullopt, "", "absent"},
+      {200, "application/json", "", "absent"},
+      {200,
+       "application/json",
+       "[]",
+       R"(Json(Error("invalid length 0, expected struct ProjectMetrics with 31 elements", line: 1, column: 2)))"},
+      {200,
+       "application/json",
+       R"({"critical":"high"})",
+       R"(Json(Error("invalid type: string \"high\", expected i32", line: 1, column: 18)))"},
+      {200, "text/html", "<p>", received("text/html")},
+      {200, "text/plain", "none", received("text/plain")},
+      // Only a success answer may lack its body.
+      {302, std::nullopt, "", received("application/octet-stream")},
+      {404,
+       "text/plain",
+       "The project could not be found.",
+       R"(ResponseError(ResponseContent { status: 404, content: "The project could not be found.", entity: None }))"},
+      {403,
+       "application/json",
+       R"({"detail":"d","status":403,"title":"t"})",
+       R"(ResponseError(ResponseContent { status: 403, content: "{\"detail\":\"d\",\"status\":403,\"title\":\"t\"}", entity: Some(Status403(ProblemDetails { detail: "d", instance: None, status: 403, title: "t", type: None })) }))"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.expected);
+    FakeServer server;
+    Reply reply{tc.status, {}, tc.body, {}};
+    if (tc.content_type) {
+      reply.header("Content-Type", *tc.content_type);
+    }
+    server.enqueue("GET", path, reply);
+    Configuration config = config_for(server);
+    config.user_agent = "ferrycat-test";
+    const std::string outcome =
+        ferry_test::outcome_of<Error<metrics_api::GetProjectCurrentMetricsError>>(
+            [&]() -> std::string {
+              const auto record = metrics_api::get_project_current_metrics(config, k_uuid);
+              return record
+                         ? "findings_total: " + platform::debug::to_string(record->findings_total)
+                         : "absent";
+            },
+            std::identity{},
+            [](const auto& e) { return e.debug(); });
+    EXPECT_EQ(outcome, tc.expected);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, path);
+    EXPECT_EQ(requests[0].header("X-Api-Key"), "odt_secret");
+    EXPECT_EQ(requests[0].header("User-Agent"), "ferrycat-test");
   }
 }
 

@@ -71,14 +71,21 @@ struct Fixture {
 };
 
 // Project "shop" 1.0 with tags and findings: a vulnerable component, an outdated one and an
-// all-zero one.
-std::string add_full_project(FakeDeptrack& deptrack) {
+// all-zero one. `as_4x`: listed without metrics, which only its current metrics answer.
+std::string add_full_project(FakeDeptrack& deptrack, bool as_4x = false) {
   auto project = FakeDeptrack::project("shop", "1.0", k_p1);
   project["group"] = "web";
   project["tags"] = {{{"name", "prod"}}, {{"name", "eu west"}}};
   project["metrics"]["findingsTotal"] = 1;
   project["metrics"]["high"] = 1;
+  const auto metrics = project["metrics"];
+  if (as_4x) {
+    project.erase("metrics");
+  }
   auto p = deptrack.add_project(project);
+  if (as_4x) {
+    deptrack.set_current_metrics(p, metrics);
+  }
   auto vulnerable = FakeDeptrack::component("lodash", "4.17.20", "4.17.21", k_vulnerable);
   vulnerable["metrics"]["findingsTotal"] = 1;
   vulnerable["metrics"]["high"] = 1;
@@ -236,6 +243,28 @@ TEST(DeptrackRun, FilesTheIssueTextByteForByteInBothFormats) {
   }
 }
 
+TEST(DeptrackRun, FilesTheSameTextForAProjectListedWithoutMetrics) {
+  Fixture f;
+  add_full_project(f.deptrack, true);
+  const auto result = f.deptrack_run();
+  ASSERT_EQ(result.exit_code(), 0) << result.summary();
+  const auto issues = f.redmine.issues();
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].description, framed(textile_text()));
+  EXPECT_THAT(*issues[0].description,
+              HasSubstr("|\"Projekt\":" + k_fe + "/projects/" + k_p1 + "|1|"));
+  const auto targets = f.deptrack.targets();
+  ASSERT_GE(targets.size(), 3u);
+  EXPECT_TRUE(targets[0].starts_with("/v1/project?"));
+  EXPECT_EQ(targets[1], "/v1/metrics/project/" + k_p1 + "/current");
+  EXPECT_TRUE(targets[2].starts_with("/v1/component/project/" + k_p1 + "?pageNumber=1&"));
+  std::size_t asked = 0;
+  for (const auto& target : targets) {
+    asked += target.starts_with("/v1/metrics/") ? 1 : 0;
+  }
+  EXPECT_EQ(asked, 1u);
+}
+
 TEST(DeptrackRun, SendsTheRequestsOfATwoProjectMultiPageRunInOrder) {
   Fixture f;
   auto p1 = f.deptrack.add_project(FakeDeptrack::project("shop", "1.0", k_p1));
@@ -351,6 +380,19 @@ TEST(DeptrackRun, EndsWithTheErrorsDebugFormAndSendsNoMore) {
        "Error: DepTrackGetVulnerabilitiesByComponentError(ResponseError(ResponseContent { status: "
        "404, content: \"\", entity: None }))\n",
        4},
+      {"current metrics answer 500",
+       [](Fixture& f) {
+         auto project = FakeDeptrack::project("shop", "1", k_p1);
+         project.erase("metrics");
+         f.deptrack.add_project(project);
+         f.deptrack.server().enqueue(
+             "GET", "/v1/metrics/project/" + k_p1 + "/current", Reply::text(500, "boom"));
+       },
+       {},
+       {},
+       "Error: DepTrackGetProjectMetricsError(ResponseError(ResponseContent { status: 500, "
+       "content: \"boom\", entity: None }))\n",
+       2},
       {"trailing slash on the API URL",
        [](Fixture&) {},
        {{"DAVURUZA_VOZ_URL", "TRAILING"}},

@@ -17,7 +17,7 @@ std::string next_uuid() {
   return fmt::format("00000000-0000-4000-8000-{:012x}", g_next_uuid.fetch_add(1));
 }
 
-nlohmann::json zero_metrics() {
+nlohmann::json zero_metrics_record() {
   nlohmann::json m = nlohmann::json::object();
   for (const char* key : {"critical",
                           "high",
@@ -154,7 +154,7 @@ nlohmann::json FakeDeptrack::project(const std::string& name, const std::string&
                       {"isLatest", false},
                       {"tags", nlohmann::json::array()},
                       {"lastBomImport", 1700000000000},
-                      {"metrics", zero_metrics()}};
+                      {"metrics", zero_metrics_record()}};
   if (!version.empty()) {
     p["version"] = version;
   }
@@ -168,7 +168,7 @@ nlohmann::json FakeDeptrack::component(const std::string& name, const std::strin
                       {"classifier", "LIBRARY"},
                       {"purl", "pkg:npm/" + name + (version.empty() ? "" : "@" + version)},
                       {"isInternal", false},
-                      {"metrics", zero_metrics()}};
+                      {"metrics", zero_metrics_record()}};
   if (!version.empty()) {
     c["version"] = version;
   }
@@ -179,6 +179,10 @@ nlohmann::json FakeDeptrack::component(const std::string& name, const std::strin
                            {"lastCheck", 1700000000000}};
   }
   return c;
+}
+
+nlohmann::json FakeDeptrack::metrics() {
+  return zero_metrics_record();
 }
 
 nlohmann::json FakeDeptrack::vulnerability(const std::string& source, const std::string& vuln_id,
@@ -221,6 +225,16 @@ std::string FakeDeptrack::add_project(nlohmann::json project) {
   route_list("/v1/component/project/" + uuid, &FakeDeptrack::m_components, uuid, true);
   route_list(
       "/v1/vulnerability/project/" + uuid, &FakeDeptrack::m_project_vulnerabilities, uuid, false);
+  m_server.route(
+      "GET", "/v1/metrics/project/" + uuid + "/current", [this, uuid](const RecordedRequest& r) {
+        if (!authorised(r)) {
+          return Reply::empty(401);
+        }
+        std::lock_guard lock(m_mutex);
+        const auto found = m_current_metrics.find(uuid);
+        return found == m_current_metrics.end() ? Reply::empty(200)
+                                                : Reply::json(200, found->second.dump());
+      });
   return uuid;
 }
 
@@ -245,6 +259,11 @@ void FakeDeptrack::add_project_vulnerability(const std::string& project_uuid,
                                              nlohmann::json vulnerability) {
   std::lock_guard lock(m_mutex);
   m_project_vulnerabilities[project_uuid].push_back(std::move(vulnerability));
+}
+
+void FakeDeptrack::set_current_metrics(const std::string& project_uuid, nlohmann::json metrics) {
+  std::lock_guard lock(m_mutex);
+  m_current_metrics[project_uuid] = std::move(metrics);
 }
 
 void FakeDeptrack::add_component_vulnerability(const std::string& component_uuid,

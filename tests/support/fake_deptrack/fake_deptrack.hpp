@@ -10,11 +10,11 @@
 #include <vector>
 
 // A small Dependency-Track REST API v1 on its own FakeServer for tests of the collector and the
-// binary: projects (filtered by name, excludeInactive and onlyRoot), each project's components,
-// the project's and each component's vulnerabilities. The component and component-vulnerability
-// lists and the project list are paged by pageNumber and pageSize as the server does; a
-// request without the right "X-Api-Key" gets 401 with an empty body. Records are kept as the
-// JSON objects given, so a test shapes them as any server version sends them.
+// binary: projects (filtered by name, excludeInactive and onlyRoot), each project's current
+// metrics, components, the project's and each component's vulnerabilities. The component and
+// component-vulnerability lists and the project list are paged by pageNumber and pageSize as the
+// server does; a request without the right "X-Api-Key" gets 401 with an empty body. Records are
+// kept as the JSON objects given, so a test shapes them as any server version sends them.
 //
 //   ferry_test::FakeDeptrack deptrack;
 //   auto p = deptrack.add_project(ferry_test::FakeDeptrack::project("shop", "1.0"));
@@ -42,8 +42,9 @@ public:
   // DEPTRACK_FRONTEND_URL, DAVURUZA_VOZ_URL and DAVURUZA_VOZ_KEY for a run against this server.
   std::map<std::string, std::string> env() const;
 
-  // A project as 4.14 lists it: no "hasChildren", "collectionLogic":"NONE", active, metrics
-  // with every count 0. `uuid` is made from a counter when empty.
+  // A project as 4.14 and 5.0 list it: no "hasChildren", "collectionLogic":"NONE", active,
+  // metrics with every count 0 (4.x leaves them out of a list filtered by name: erase them).
+  // `uuid` is made from a counter when empty.
   static nlohmann::json project(const std::string& name, const std::string& version,
                                 const std::string& uuid = "");
   // A component with metrics (every count 0) and, when `latest_version` is not empty,
@@ -51,6 +52,8 @@ public:
   static nlohmann::json component(const std::string& name, const std::string& version,
                                   const std::string& latest_version = "",
                                   const std::string& uuid = "");
+  // Metrics with every count 0, as projects and components carry them.
+  static nlohmann::json metrics();
   // A vulnerability of `source` with `vuln_id`, and description and references when not empty.
   static nlohmann::json vulnerability(const std::string& source, const std::string& vuln_id,
                                       const std::string& description = "",
@@ -61,6 +64,9 @@ public:
   std::string add_project(nlohmann::json project);
   std::string add_component(const std::string& project_uuid, nlohmann::json component);
   void add_project_vulnerability(const std::string& project_uuid, nlohmann::json vulnerability);
+  // What the project's current metrics answer: until set, 200 without body and content type,
+  // as 4.x answers for a project that has none yet.
+  void set_current_metrics(const std::string& project_uuid, nlohmann::json metrics);
   void add_component_vulnerability(const std::string& component_uuid, nlohmann::json vulnerability);
   // The component's vulnerability list is answered whole to every page request, as 5.0 does.
   void ignore_paging_of_component_vulnerabilities(const std::string& component_uuid);
@@ -79,6 +85,7 @@ private:
   std::vector<nlohmann::json> m_projects;
   std::map<std::string, std::vector<nlohmann::json>> m_components;
   std::map<std::string, std::vector<nlohmann::json>> m_project_vulnerabilities;
+  std::map<std::string, nlohmann::json> m_current_metrics;
   std::map<std::string, std::vector<nlohmann::json>> m_component_vulnerabilities;
   std::map<std::string, bool> m_ignores_paging;
 };
