@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::string_view k_target = "github_client";
 
+// A value under a key that no record lists is skipped whatever its depth (skipping never
+// recurses).
+constexpr platform::json::ReadOptions k_read_options{.count_skipped_depth = false};
+
 [[noreturn]] void refuse_base(std::string reason) {
   throw Error(BaseUrlError{std::string(k_base_url_variable), std::move(reason)});
 }
@@ -35,7 +39,7 @@ std::optional<std::string> message_of(std::string_view body) {
     }
   };
   try {
-    return platform::json::read_text<ErrorDocument>(body).message;
+    return platform::json::read_text<ErrorDocument>(body, k_read_options).message;
   } catch (const platform::json::Error&) {
     return std::nullopt;
   }
@@ -147,7 +151,7 @@ ReleasePage Client::fetch(const std::string& url) {
   ReleasePage page;
   page.url = url;
   try {
-    page.releases = platform::json::read_text<std::vector<Release>>(response.body);
+    page.releases = platform::json::read_text<std::vector<Release>>(response.body, k_read_options);
   } catch (platform::json::Error& e) {
     throw Error(std::move(e));
   }

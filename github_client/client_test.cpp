@@ -139,6 +139,17 @@ TEST(GitHubClient, ReadsReleasesWithNullsAndNormalisesTheirWebAddress) {
   EXPECT_TRUE(page.releases[1].prerelease);
 }
 
+TEST(GitHubClient, SkipsUnlistedValuesWhateverTheirDepth) {
+  FakeServer server;
+  server.enqueue("GET",
+                 "/repos/o/r/releases",
+                 Reply::json(200,
+                             R"([{"html_url":"https://github.com/o/r/releases/tag/v1",)"
+                             R"("tag_name":"v1","draft":false,"prerelease":false,"deep":)" +
+                                 std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}]"));
+  EXPECT_EQ(client_for(server).list_releases("o", "r", 10).releases.size(), 1u);
+}
+
 TEST(GitHubClient, ReportsAnswersThatAreNoReleaseList) {
   struct Case {
     std::string name;

@@ -203,7 +203,7 @@ std::string ZotClient::fetch_challenge_token(const BearerChallenge& challenge) {
   http::Response response = check(send(m_http, request));
   TokenServerResponse answer;
   try {
-    answer = platform::json::read_text<TokenServerResponse>(response.body);
+    answer = platform::json::read_text<TokenServerResponse>(response.body, k_read_options);
   } catch (const platform::json::Error& e) {
     throw Error(http::Error(
         http::Error::Kind::Receive, realm->href(), "error decoding response body: " + e.display()));
@@ -224,7 +224,7 @@ http::Response ZotClient::check(http::Response response) {
   std::string text = platform::charset::decode_body(
       response.body, response.content_type(), platform::charset::OnUnknown::AsUtf8);
   try {
-    auto document = platform::json::read_text<error::RegistryErrorResponse>(text);
+    auto document = platform::json::read_text<error::RegistryErrorResponse>(text, k_read_options);
     if (!document.errors.empty()) {
       throw Error(error::Registry{{response.status, std::move(document)}});
     }

@@ -18,6 +18,10 @@
 // challenge and the registry's naming grammar. Every failure throws `zot_client::error::Error`.
 namespace zot_client::client {
 
+// The reading rules of every registry answer: a value under a key that no record lists is
+// skipped whatever its depth (skipping never recurses).
+inline constexpr platform::json::ReadOptions k_read_options{.count_skipped_depth = false};
+
 // Requests carry no authorization.
 struct Anonymous {};
 // HTTP Basic authorization with these texts.

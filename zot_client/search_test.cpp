@@ -70,9 +70,15 @@ TEST(Search, TurnsTheReplyIntoDataOrAnError) {
   };
   const std::string one_image =
       R"({"data":{"ImageList":{"Results":[{"RepoName":"a","Tag":"1","Unknown":[1]}]}},"extensions":{"x":1}})";
+  const std::string deep_unknown = R"({"data":{"ImageList":{"Results":[{"Unknown":)" +
+                                   std::string(1'000'000, '[') + std::string(1'000'000, ']') +
+                                   "}]}}}";
   const Case cases[] = {
       {"data", Reply::json(200, one_image), "1 images"},
       {"data with a status outside 2xx", Reply::json(500, one_image), "1 images"},
+      {"a value a million levels deep under an unknown key",
+       Reply::json(200, deep_unknown),
+       "1 images"},
       {"null data, empty errors",
        Reply::json(200, R"({"data":null,"errors":[]})"),
        "GraphQL response contained no data"},

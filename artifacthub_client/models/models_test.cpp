@@ -183,6 +183,8 @@ TEST(ArtifactHubPackage, EachReadingRuleWithItsText) {
       {package({"name"}, R"("Name":"x")"), "missing field `name`"},
       {package({}, R"("readme":null,"readme":"x")"), "duplicate field `readme`"},
       {package({}, R"("stars":1,"stars":2)"), ""},
+      {package({}, R"("unlisted":)" + std::string(1'000'000, '[') + std::string(1'000'000, ']')),
+       ""},
       {package({"ts"}, R"("ts":-1)"), ""},
       {package({"ts"}, R"("ts":2147483647)"), ""},
       {package({"ts"}, R"("ts":2147483648)"), "invalid value: integer `2147483648`, expected i32"},

@@ -15,8 +15,9 @@ namespace artifacthub_client::models {
 namespace json = platform::json;
 
 // The reading rules of every Artifact Hub record: the strict defaults, with "`a` or `b`" lists
-// of enumeration names.
+// of enumeration names; a value under a key that no record lists is skipped whatever its depth.
 inline constexpr json::ReadOptions k_read_options{
+    .count_skipped_depth = false,
     .variant_list = json::VariantList::Natural,
 };
 

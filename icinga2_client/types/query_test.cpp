@@ -57,6 +57,10 @@ TEST(Icinga2Envelope, ReadsTheResultListAndFailsAtItsPaths) {
            R"(,"joins":{"check_command":[1]},"meta":{},"name":"a","type":"Host"}]})",
        "results[0].joins.check_command: data did not match any variant of untagged enum "
        "IcingaJoinResult"},
+      // A syntax error inside a joined value names its place within the value.
+      {R"({"results":[{"attrs":)" + attrs +
+           R"(,"joins":{"check_period":{"a":[1,}}},"meta":{},"name":"a","type":"Host"}]})",
+       "results[0].joins.check_period.a[1]: expected value"},
       {R"({"results":[{"attrs":)" + attrs +
            R"(,"joins":{},"meta":{"used_by":[{"type":"Zone"}]},"name":"a","type":"Host"}]})",
        "results[0].meta.used_by[0]: missing field `name`"},
@@ -114,8 +118,12 @@ TEST(Icinga2Envelope, Reads127LevelsAndRefuses128) {
            R"(,"joins":{},"meta":{},"name":"a","type":"Host"}]})";
   };
   EXPECT_EQ(outcome<query::HostsAnswer>(with_depth(127)), "ok");
-  EXPECT_EQ(outcome<query::HostsAnswer>(with_depth(128)),
-            "results[0].attrs.vars: recursion limit exceeded");
+  // The fault lies inside the held attributes: its path goes down to the bracket opened too many.
+  std::string path = "results[0].attrs.vars.deep";
+  for (int i = 0; i < 122; ++i) {
+    path += "[0]";
+  }
+  EXPECT_EQ(outcome<query::HostsAnswer>(with_depth(128)), path + ": recursion limit exceeded");
 }
 
 TEST(Icinga2Joins, TakeTheFullRecordOrElseThePartialForm) {

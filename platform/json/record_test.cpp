@@ -335,6 +335,32 @@ TEST(Record, RecursiveRecordsAreBoundedBySkippedDepthRules) {
   EXPECT_EQ(text_form<Tag>(skipped), "recursion limit exceeded at line 1 column 144");
 }
 
+TEST(Record, UnlistedKeysSkipNumbersOfAnySizeUnconverted) {
+  using redmine_like::StatusRef;
+  const std::string head = R"({"id":1,"name":"n","zz":)";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1e400", "ok"},
+      {"-1e400", "ok"},
+      {R"([2e308,{"y":-1.5E+999}])", "ok"},
+      {"1" + std::string(400, '0'), "ok"},
+      {"1e-400", "ok"},
+      // The syntax is still checked, with the errors of reading a number.
+      {"01", "invalid number at line 1 column 26"},
+      {"-x", "invalid number at line 1 column 26"},
+      {"1.}", "invalid number at line 1 column 27"},
+      {"1e+}", "invalid number at line 1 column 28"},
+      {"-", "invalid number at line 1 column 26"},
+      {"2.5e", "invalid number at line 1 column 29"},
+  };
+  for (const auto& [value, outcome] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(text_form<StatusRef>(head + value + "}"), outcome);
+  }
+  // A listed key still converts its number.
+  EXPECT_EQ(text_form<StatusRef>(R"({"id":1e400,"name":"n"})"),
+            "number out of range at line 1 column 11");
+}
+
 TEST(Record, DebugFormsMaskSecretsAndUseDeclaredNames) {
   redmine_like::MyAccount a{5, "abcdef", "jane"};
   EXPECT_EQ(platform::debug::to_string(a), "MyAccount { id: 5, api_key: Some(***), login: *** }");

@@ -454,6 +454,54 @@ TEST(Flatten, InnerRecordsReadTheKeysTheOuterOneLeaves) {
             "results: invalid type: null, expected a sequence at line 1 column 15");
 }
 
+// A syntax fault inside a held value carries its path within the value: the steps a reader
+// of that value would have added, at the same places.
+TEST(Flatten, SyntaxFaultsInsideHeldValuesNameTheirPathWithin) {
+  const auto o = icinga_like::path_options();
+  const std::string head =
+      R"({"results":[{"name":"h","attrs":{"address":"a","__name":"h","templates":[],"vars":)";
+  auto fault = [&](const std::string& value) {
+    return ferry_test::outcome_of<json::Error>(
+        [&] { (void)json::read_text<icinga_like::ResultsWrapper>(head + value, o); },
+        "ok",
+        [](const json::Error& e) { return e.path_text() + ": " + e.message(); });
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"a":[1,}})", "results[0].attrs.vars.a[1]: expected value"},
+      {R"({"a":[1,)", "results[0].attrs.vars.a[1]: EOF while parsing a value"},
+      {R"({"a":[1 2]})", "results[0].attrs.vars.a: expected `,` or `]`"},
+      {R"({"a":[1,]})", "results[0].attrs.vars.a: trailing comma"},
+      {R"({"a":[)", "results[0].attrs.vars.a: EOF while parsing a list"},
+      {R"({"a":1,})", "results[0].attrs.vars: trailing comma"},
+      {R"({"a":1,)", "results[0].attrs.vars: EOF while parsing a value"},
+      {R"({"a":{"b" 1}})", "results[0].attrs.vars.a: expected `:`"},
+      {R"({"a":{"b":1 "c":2}})", "results[0].attrs.vars.a: expected `,` or `}`"},
+      {R"({"a":{3:1}})", "results[0].attrs.vars.a: key must be a string"},
+      {R"([{"k\u0065y":[0,01]}])", "results[0].attrs.vars[0].key[1]: invalid number"},
+      {R"({"a":[[],[{},tru]]})", "results[0].attrs.vars.a[1][1]: expected ident"},
+      {R"({"a":{"b":[{"c":"\q"}]}})", "results[0].attrs.vars.a.b[0].c: invalid escape"},
+      {"\"\x01\"",
+       "results[0].attrs.vars: control character (\\u0000-\\u001F) found while "
+       "parsing a string"},
+      {R"({"a":)" + std::string(200, '['),
+       "results[0].attrs.vars.a" +
+           [] {
+             std::string steps;
+             for (int i = 0; i < 122; ++i) {
+               steps += "[0]";
+             }
+             return steps;
+           }() +
+           ": recursion limit exceeded"},
+      // Well-formed: the fault is found when the inner record reads the value.
+      {R"({"a":[1,2]}}}]})", "ok"},
+  };
+  for (const auto& [value, outcome] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(fault(value), outcome);
+  }
+}
+
 TEST(FieldReaders, CustomReadersAndNullElements) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"({"notes_url":""})", R"(Links { notes_url: None, kept: [], skipped: [] })"},

@@ -384,7 +384,7 @@ Number TextReader::read_number_slow(std::size_t start) {
   return n;
 }
 
-Number TextReader::read_float(std::size_t start) {
+void TextReader::scan_float(std::size_t start) {
   m_pos = start;
   if (m_data[m_pos] == '-') {
     ++m_pos;
@@ -414,6 +414,10 @@ Number TextReader::read_float(std::size_t start) {
     }
     need_digits();
   }
+}
+
+Number TextReader::read_float(std::size_t start) {
+  scan_float(start);
   Number n;
   n.kind = Number::Kind::Float;
   if (short_decimal(m_data + start, m_data + m_pos, n.f)) {
@@ -569,20 +573,78 @@ void TextReader::end_single_key_object() {
 }
 
 void TextReader::skip_value() {
+  skip<false>();
+}
+
+void TextReader::skip_number() {
+  // Standing on "-" or a digit. The syntax alone is checked, with the errors of reading a
+  // number: a skipped number is never converted, so no size of it fails.
+  std::size_t start = m_pos;
+  if (m_data[m_pos] == '-') {
+    ++m_pos;
+  }
+  if (m_pos >= m_end) {
+    fail_eof("EOF while parsing a value");
+  }
+  if (m_data[m_pos] == '0') {
+    ++m_pos;
+    if (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
+      fail_peek(Error::Category::Syntax, "invalid number");
+    }
+  } else if (ascii::is_digit(m_data[m_pos])) {
+    while (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
+      ++m_pos;
+    }
+  } else {
+    fail_peek(Error::Category::Syntax, "invalid number");
+  }
+  if (m_pos < m_end && (m_data[m_pos] == '.' || m_data[m_pos] == 'e' || m_data[m_pos] == 'E')) {
+    scan_float(start);
+  }
+}
+
+template <bool Track> void TextReader::skip() {
   // An explicit stack of open brackets instead of recursion: a skipped value may be nested
-  // as deep as the text is long.
+  // as deep as the text is long. While tracking, `m_hold_steps` holds beside each bracket the
+  // index of its current element or where its current key begins, and `m_hold_in_value` tells
+  // whether the innermost one is within that element's or key's value.
   std::string& stack = m_skip_stack;
   stack.clear();
+  if constexpr (Track) {
+    m_hold_steps.clear();
+    m_hold_in_value = true;
+  }
   const bool count = m_options->count_skipped_depth;
   auto open = [&](char closer) {
     if (count && m_depth + stack.size() + 1 > m_options->max_depth) {
       fail_peek(Error::Category::Syntax, "recursion limit exceeded");
     }
     stack.push_back(closer);
+    if constexpr (Track) {
+      m_hold_steps.push_back(0);
+      m_hold_in_value = false;
+    }
     ++m_pos;
+  };
+  auto close = [&] {
+    ++m_pos;
+    stack.pop_back();
+    if constexpr (Track) {
+      m_hold_steps.pop_back();
+    }
+  };
+  auto key = [&] {
+    if constexpr (Track) {
+      m_hold_steps.back() = m_pos;
+    }
+    read_string();
+    expect_colon();
   };
   for (;;) {
     // A value is expected here.
+    if constexpr (Track) {
+      m_hold_in_value = true;
+    }
     switch (peek()) {
     case Token::Null:
       read_null();
@@ -591,7 +653,7 @@ void TextReader::skip_value() {
       read_bool();
       break;
     case Token::Number:
-      read_number();
+      skip_number();
       break;
     case Token::String:
       read_string();
@@ -603,8 +665,7 @@ void TextReader::skip_value() {
         fail_eof("EOF while parsing a list");
       }
       if (m_data[m_pos] == ']') {
-        ++m_pos;
-        stack.pop_back();
+        close();
         break;
       }
       continue;
@@ -615,18 +676,19 @@ void TextReader::skip_value() {
         fail_eof("EOF while parsing an object");
       }
       if (m_data[m_pos] == '}') {
-        ++m_pos;
-        stack.pop_back();
+        close();
         break;
       }
       if (m_data[m_pos] != '"') {
         fail_peek(Error::Category::Syntax, "key must be a string");
       }
-      read_string();
-      expect_colon();
+      key();
       continue;
     }
     // After a value: continue or close the enclosing containers.
+    if constexpr (Track) {
+      m_hold_in_value = false;
+    }
     for (;;) {
       if (stack.empty()) {
         return;
@@ -638,8 +700,7 @@ void TextReader::skip_value() {
       }
       char c = m_data[m_pos];
       if (c == closer) {
-        ++m_pos;
-        stack.pop_back();
+        close();
         continue;
       }
       if (c != ',') {
@@ -648,7 +709,16 @@ void TextReader::skip_value() {
       }
       ++m_pos;
       skip_whitespace();
+      if constexpr (Track) {
+        if (closer == ']') {
+          ++m_hold_steps.back();
+        }
+      }
       if (m_pos >= m_end) {
+        if constexpr (Track) {
+          // After a comma in a list the next element is being read; in an object, its key.
+          m_hold_in_value = closer == ']';
+        }
         fail_eof("EOF while parsing a value");
       }
       if (m_data[m_pos] == closer) {
@@ -658,11 +728,31 @@ void TextReader::skip_value() {
         if (m_data[m_pos] != '"') {
           fail_peek(Error::Category::Syntax, "key must be a string");
         }
-        read_string();
-        expect_colon();
+        key();
       }
       break;
     }
+  }
+}
+
+void TextReader::skip_tracked() {
+  try {
+    skip<true>();
+  } catch (Error& e) {
+    // The steps inside the held value, innermost first, as readers add them while unwinding.
+    for (std::size_t k = m_skip_stack.size(); k-- > 0;) {
+      if (k + 1 == m_skip_stack.size() && !m_hold_in_value) {
+        continue;
+      }
+      if (m_skip_stack[k] == ']') {
+        e.add_outer_index(m_hold_steps[k]);
+      } else {
+        // The key was read once already: reading it again cannot fail.
+        TextReader key(*this, Held{m_hold_steps[k], m_end, m_depth});
+        e.add_outer_key(key.read_string());
+      }
+    }
+    throw;
   }
 }
 
@@ -671,22 +761,30 @@ TextReader::Held TextReader::hold() {
   Held held;
   held.begin = m_pos;
   held.depth = m_depth;
-  // Held values are kept, not skipped: their depth always counts.
+  // Held values are kept, not skipped: their depth always counts, and a syntax error inside
+  // one carries its path within the value.
   bool saved = m_options->count_skipped_depth;
+  auto skip_held = [&] {
+    if (m_track_path) {
+      skip_tracked();
+    } else {
+      skip<false>();
+    }
+  };
   if (!saved) {
     ReadOptions counting = *m_options;
     counting.count_skipped_depth = true;
     const ReadOptions* original = m_options;
     m_options = &counting;
     try {
-      skip_value();
+      skip_held();
     } catch (...) {
       m_options = original;
       throw;
     }
     m_options = original;
   } else {
-    skip_value();
+    skip_held();
   }
   held.end = m_pos;
   return held;

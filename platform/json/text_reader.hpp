@@ -134,6 +134,12 @@ private:
   std::string_view read_string_slow(std::size_t start);
   Number read_number_slow(std::size_t start);
   Number read_float(std::size_t start);
+  // Moves past the digits, fraction and exponent of a number that begins at `start`.
+  void scan_float(std::size_t start);
+  void skip_number();
+  template <bool Track> void skip();
+  // Skips while tracking the path inside the value: an error gets the steps within it.
+  void skip_tracked();
   void expect_colon();
   void expect_word(std::string_view word);
 
@@ -156,6 +162,8 @@ private:
   bool m_track_path;
   std::string m_scratch;
   std::string m_skip_stack;
+  std::vector<std::size_t> m_hold_steps;
+  bool m_hold_in_value = false;
 };
 
 namespace detail {

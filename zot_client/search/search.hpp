@@ -62,7 +62,8 @@ typename Op::ResponseData search(client::ZotClient& client,
   const platform::http::Response response = detail::post_search(client, body);
   Envelope<typename Op::ResponseData> envelope;
   try {
-    envelope = platform::json::read_text<Envelope<typename Op::ResponseData>>(response.body);
+    envelope = platform::json::read_text<Envelope<typename Op::ResponseData>>(
+        response.body, client::k_read_options);
   } catch (platform::json::Error& e) {
     detail::fail_unreadable(response, std::move(e));
   }
