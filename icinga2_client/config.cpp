@@ -5,12 +5,6 @@
 #include "platform/fs/fs.hpp"
 #include "platform/http/error.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 #include <cstddef>
 
 namespace icinga2_client::config {
@@ -32,67 +26,6 @@ const auto& schema() {
 
 // Far above any CA certificate; a bound, because the path may name a device that never ends.
 constexpr std::size_t k_max_ca_file_bytes = std::size_t{1} << 20;
-
-class Fd {
-public:
-  explicit Fd(int fd) : m_fd(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  int get() const { return m_fd; }
-
-private:
-  int m_fd;
-};
-
-// Refuses what is not a regular file of at most `k_max_ca_file_bytes`.
-void check_ca_file(const struct stat& st, const std::filesystem::path& path) {
-  if (!S_ISREG(st.st_mode)) {
-    throw platform::fs::Error("failed to read from file", path, EINVAL, "not a regular file");
-  }
-  if (st.st_size > static_cast<off_t>(k_max_ca_file_bytes)) {
-    throw platform::fs::Error("failed to read from file", path, EFBIG, "larger than 1 MiB");
-  }
-}
-
-// The CA file's content. Looked at before it is opened: opening a FIFO waits for a writer.
-std::string read_ca_file(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    throw platform::fs::Error("failed to open file", path, errno);
-  }
-  check_ca_file(st, path);
-  // Not blocking, and checked again once open: the path may have been replaced in between.
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) {
-    throw platform::fs::Error("failed to open file", path, errno);
-  }
-  if (::fstat(fd.get(), &st) != 0) {
-    throw platform::fs::Error("failed to read from file", path, errno);
-  }
-  check_ca_file(st, path);
-  // The size is not trusted (it can grow, and some file systems report 0), so the read stops
-  // itself at the bound.
-  std::string content;
-  std::array<char, 65536> buffer{};
-  while (true) {
-    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-    if (n > 0) {
-      content.append(buffer.data(), static_cast<std::size_t>(n));
-      if (content.size() > k_max_ca_file_bytes) {
-        throw platform::fs::Error("failed to read from file", path, EFBIG, "larger than 1 MiB");
-      }
-    } else if (n == 0) {
-      return content;
-    } else if (errno != EINTR) {
-      throw platform::fs::Error("failed to read from file", path, errno);
-    }
-  }
-}
 
 } // namespace
 
@@ -128,7 +61,7 @@ ClientParts client_parts(std::string_view url,
   if (ca_certificate) {
     std::string pem;
     try {
-      pem = read_ca_file(*ca_certificate);
+      pem = platform::fs::read_regular_file(*ca_certificate, k_max_ca_file_bytes);
     } catch (platform::fs::Error& e) {
       throw error::Error(error::CouldNotReadCACertFile{std::move(e)});
     }

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -166,23 +167,74 @@ void Error::write_debug(debug::Writer& w) const {
       .finish();
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    throw Error("failed to open file", path, errno);
+namespace {
+
+// "1 MiB", "4 KiB" or "10 bytes": the bound as a refusal names it.
+std::string size_text(std::size_t bytes) {
+  if (bytes != 0 && bytes % (std::size_t{1} << 20) == 0) {
+    return fmt::format("{} MiB", bytes >> 20);
   }
+  if (bytes != 0 && bytes % (std::size_t{1} << 10) == 0) {
+    return fmt::format("{} KiB", bytes >> 10);
+  }
+  return fmt::format("{} bytes", bytes);
+}
+
+// Reads `fd` to its end, or fails once more than `max_bytes` have come.
+std::string read_all(int fd, const std::filesystem::path& path, std::size_t max_bytes) {
   std::string content;
   std::array<char, 65536> buffer{};
   while (true) {
-    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n > 0) {
       content.append(buffer.data(), static_cast<std::size_t>(n));
+      if (content.size() > max_bytes) {
+        throw Error("failed to read from file", path, EFBIG, "larger than " + size_text(max_bytes));
+      }
     } else if (n == 0) {
       return content;
     } else if (errno != EINTR) {
       throw Error("failed to read from file", path, errno);
     }
   }
+}
+
+void check_regular_file(const struct stat& st, const std::filesystem::path& path,
+                        std::size_t max_bytes) {
+  if (!S_ISREG(st.st_mode)) {
+    throw Error("failed to read from file", path, EINVAL, "not a regular file");
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+    throw Error("failed to read from file", path, EFBIG, "larger than " + size_text(max_bytes));
+  }
+}
+
+} // namespace
+
+std::string read_file(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    throw Error("failed to open file", path, errno);
+  }
+  return read_all(fd.get(), path, std::string().max_size());
+}
+
+std::string read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    throw Error("failed to open file", path, errno);
+  }
+  check_regular_file(st, path, max_bytes);
+  // Not blocking, and checked again once open: the path may have been replaced in between.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) {
+    throw Error("failed to open file", path, errno);
+  }
+  if (::fstat(fd.get(), &st) != 0) {
+    throw Error("failed to read from file", path, errno);
+  }
+  check_regular_file(st, path, max_bytes);
+  return read_all(fd.get(), path, max_bytes);
 }
 
 std::string read_utf8_file(const std::filesystem::path& path) {

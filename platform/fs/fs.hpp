@@ -4,6 +4,7 @@
 #include "platform/error/error.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ private:
 // The whole content of a file. Fails with "failed to open file `{}`" or "failed to read from
 // file `{}`".
 std::string read_file(const std::filesystem::path& path);
+// The whole content of a regular file of at most `max_bytes`. The path is looked at before it
+// is opened (opening a FIFO waits for a writer) and again once open; the read stops itself at
+// the bound, since a size can grow or read 0. Anything else fails with "failed to read from file
+// `{}`: not a regular file" or "…: larger than 1 MiB" (the bound in MiB, KiB or bytes).
+std::string read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
 // As `read_file`, and the content must be valid UTF-8 (else "failed to read from file `{}`:
 // stream did not contain valid UTF-8").
 std::string read_utf8_file(const std::filesystem::path& path);

@@ -369,6 +369,32 @@ TEST(ReadFile, NamesTheOperationAndThePath) {
                              "`: Is a directory (os error 21)");
 }
 
+TEST(ReadRegularFile, ReadsUpToItsBoundAndRefusesWhatIsNoRegularFile) {
+  TempDir dir{"ferry-test-"};
+  const auto file = dir.path() / "ca.pem";
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto refused = [](const stdfs::path& path, const std::string& reason) {
+    return "failed to read from file `" + path.string() + "`: " + reason;
+  };
+
+  write_file_atomically(file, std::string(2048, 'x'));
+  EXPECT_EQ(read_regular_file(file, 2048).size(), 2048U);
+  FERRY_EXPECT_THROW_MSG(
+      read_regular_file(file, 2047), Error, refused(file, "larger than 2047 bytes"));
+  FERRY_EXPECT_THROW_MSG(read_regular_file(file, 1024), Error, refused(file, "larger than 1 KiB"));
+  // A FIFO is refused before it is opened, which would wait for a writer.
+  FERRY_EXPECT_THROW_MSG(read_regular_file(fifo, 1024), Error, refused(fifo, "not a regular file"));
+  FERRY_EXPECT_THROW_MSG(
+      read_regular_file(dir.path(), 1024), Error, refused(dir.path(), "not a regular file"));
+  FERRY_EXPECT_THROW_MSG(
+      read_regular_file("/dev/zero", 1 << 20), Error, refused("/dev/zero", "not a regular file"));
+  FERRY_EXPECT_THROW_MSG(read_regular_file(dir.path() / "missing", 1024),
+                         Error,
+                         "failed to open file `" + (dir.path() / "missing").string() +
+                             "`: No such file or directory (os error 2)");
+}
+
 TEST(ReadUtf8File, AcceptsOnlyValidUtf8) {
   TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "f";
