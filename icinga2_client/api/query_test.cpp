@@ -45,6 +45,23 @@ TEST(Icinga2Queries, ResolveTheirPathAgainstTheBase) {
                          "could not parse URL fragment: relative URL with a cannot-be-a-base base");
 }
 
+TEST(Icinga2Queries, JoinTypesShowTheirVariantNameInDebugForms) {
+  using types::join_types::service::IcingaServiceJoinTypes;
+  EXPECT_EQ(platform::debug::to_string(
+                std::vector<IcingaHostJoinTypes>{IcingaHostJoinTypes::CheckCommand,
+                                                 IcingaHostJoinTypes::CheckPeriod,
+                                                 IcingaHostJoinTypes::EventCommand,
+                                                 IcingaHostJoinTypes::CommandEndpoint}),
+            "[CheckCommand, CheckPeriod, EventCommand, CommandEndpoint]");
+  EXPECT_EQ(platform::debug::to_string(
+                std::vector<IcingaServiceJoinTypes>{IcingaServiceJoinTypes::Host,
+                                                    IcingaServiceJoinTypes::CheckCommand,
+                                                    IcingaServiceJoinTypes::CheckPeriod,
+                                                    IcingaServiceJoinTypes::EventCommand,
+                                                    IcingaServiceJoinTypes::CommandEndpoint}),
+            "[Host, CheckCommand, CheckPeriod, EventCommand, CommandEndpoint]");
+}
+
 TEST(Icinga2Queries, AppendJoinsAndMetadata) {
   auto joins_url =
       [](const IcingaJoins<IcingaHostJoinTypes>& joins, std::vector<IcingaMetadataType> meta) {

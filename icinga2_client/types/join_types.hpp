@@ -63,6 +63,21 @@ constexpr std::string_view word(IcingaHostJoinTypes type) {
   return {};
 }
 
+// The variant's name, the debug form ("CheckCommand").
+constexpr std::string_view name(IcingaHostJoinTypes type) {
+  switch (type) {
+  case IcingaHostJoinTypes::CheckCommand:
+    return "CheckCommand";
+  case IcingaHostJoinTypes::CheckPeriod:
+    return "CheckPeriod";
+  case IcingaHostJoinTypes::EventCommand:
+    return "EventCommand";
+  case IcingaHostJoinTypes::CommandEndpoint:
+    return "CommandEndpoint";
+  }
+  return {};
+}
+
 // The objects joined to a host result.
 struct IcingaHostJoins {
   std::optional<IcingaJoinResult<monitoring_objects::IcingaCheckCommand>> check_command;
@@ -109,6 +124,22 @@ constexpr std::string_view word(IcingaServiceJoinTypes type) {
   return {};
 }
 
+constexpr std::string_view name(IcingaServiceJoinTypes type) {
+  switch (type) {
+  case IcingaServiceJoinTypes::Host:
+    return "Host";
+  case IcingaServiceJoinTypes::CheckCommand:
+    return "CheckCommand";
+  case IcingaServiceJoinTypes::CheckPeriod:
+    return "CheckPeriod";
+  case IcingaServiceJoinTypes::EventCommand:
+    return "EventCommand";
+  case IcingaServiceJoinTypes::CommandEndpoint:
+    return "CommandEndpoint";
+  }
+  return {};
+}
+
 // The objects joined to a service result.
 struct IcingaServiceJoins {
   std::optional<IcingaJoinResult<monitoring_objects::IcingaHost>> host;
@@ -131,3 +162,17 @@ struct IcingaServiceJoins {
 } // namespace service
 
 } // namespace icinga2_client::types::join_types
+
+namespace platform::debug {
+template <> struct Debug<icinga2_client::types::join_types::host::IcingaHostJoinTypes> {
+  static void write(Writer& w, icinga2_client::types::join_types::host::IcingaHostJoinTypes type) {
+    w.raw(icinga2_client::types::join_types::host::name(type));
+  }
+};
+template <> struct Debug<icinga2_client::types::join_types::service::IcingaServiceJoinTypes> {
+  static void write(Writer& w,
+                    icinga2_client::types::join_types::service::IcingaServiceJoinTypes type) {
+    w.raw(icinga2_client::types::join_types::service::name(type));
+  }
+};
+} // namespace platform::debug

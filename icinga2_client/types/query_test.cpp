@@ -163,13 +163,12 @@ TEST(Icinga2Joins, TakeTheFullRecordOrElseThePartialForm) {
   EXPECT_EQ(full.host->index(), 0U);
   ASSERT_EQ(full.check_command->index(), 0U);
   const auto& cmd = std::get<0>(*full.check_command).command;
-  EXPECT_EQ(
-      debug::to_string(cmd.arguments),
-      R"(Some({"-c": FullDescription(FullDescription { description: None, value: Some("$c$"), )"
-      R"(key: None, skip_key: None, repeat_key: None, set_if: Some(String("$x$")), )"
-      R"(required: None, order: Some(1), separator: None }), "-f": Function(IcingaFunction )"
-      R"({ arguments: ["a"], deprecated: false, name: "f", side_effect_free: true, )"
-      R"(object_type: Function }), "-w": String("$w$")}))");
+  EXPECT_EQ(debug::to_string(cmd.arguments),
+            R"(Some({"-c": FullDescription { description: None, value: Some("$c$"), )"
+            R"(key: None, skip_key: None, repeat_key: None, set_if: Some(String("$x$")), )"
+            R"(required: None, order: Some(1), separator: None }, "-f": Function(IcingaFunction )"
+            R"({ arguments: ["a"], deprecated: false, name: "f", side_effect_free: true, )"
+            R"(object_type: Function }), "-w": String("$w$")}))");
   EXPECT_EQ(debug::to_string(cmd.env), R"(Some({"A": "2"}))");
   EXPECT_EQ(debug::to_string(cmd.custom_var.vars), R"(Some({"v": 1}))");
   ASSERT_EQ(full.check_period->index(), 0U);

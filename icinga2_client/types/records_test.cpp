@@ -82,9 +82,9 @@ TEST(Icinga2HostRecord, ReadsAWholeHostAnswer) {
             R"({"createRedmineIssues": true, "redmineProject": "ops"})");
   EXPECT_EQ(checkable.custom_var.config_object.full_name, "web01");
   EXPECT_EQ(debug::to_string(checkable.last_check_result->performance_data),
-            "Some([String(\"disk=95%;80;90\"), PerfDataValue(PerfDataValue { object_type: "
+            "Some([String(\"disk=95%;80;90\"), PerfDataValue { object_type: "
             "PerfdataValue, counter: false, value: 3.0, crit: None, warn: Some(1.5), label: "
-            "Some(\"load\"), min: None, max: None, unit: None })])");
+            "Some(\"load\"), min: None, max: None, unit: None }])");
   const auto& joins = answer.results[0].joins;
   EXPECT_FALSE(joins.check_command || joins.check_period || joins.event_command ||
                joins.command_endpoint);

@@ -328,6 +328,39 @@ TEST(RestKeys, StateFileMapsIdsAndPairs) {
       "trailing characters at line 1 column 62");
 }
 
+namespace debug_like {
+
+struct Detail {
+  std::uint32_t n = 0;
+  static constexpr auto json_record() {
+    return json::record("Detail", json::field("n", &Detail::n));
+  }
+};
+
+struct Other {
+  std::uint32_t n = 0;
+  static constexpr auto json_record() { return json::record("Other", json::field("n", &Other::n)); }
+};
+
+struct Either : std::variant<std::string, Detail, Other> {
+  using variant::variant;
+  static constexpr auto json_untagged() {
+    return json::untagged("Either", "Text", "Detail", "Full");
+  }
+};
+
+} // namespace debug_like
+
+// A record shape that bears the shape's name shows once, as the record; any other shape is the
+// shape's name around its value.
+TEST(Untagged, DebugFormNamesARecordShapeOnce) {
+  using debug_like::Either;
+  EXPECT_EQ(platform::debug::to_string(std::vector<Either>{Either{std::string("t")},
+                                                           Either{debug_like::Detail{1}},
+                                                           Either{debug_like::Other{2}}}),
+            R"([Text("t"), Detail { n: 1 }, Full(Other { n: 2 })])");
+}
+
 TEST(Untagged, TriesShapesInOrderAndKeepsOnlyTheFinalMessage) {
   const std::string text =
       R"({"vulnerabilities":{"b":{"name":"b","via":["a",{"source":1,"title":"t"}],)"

@@ -2,6 +2,7 @@
 
 #include "platform/debug/debug.hpp"
 #include "platform/json/codec.hpp"
+#include "platform/json/record.hpp"
 
 #include <array>
 #include <string_view>
@@ -94,13 +95,22 @@ template <IsUntagged T> struct Codec<T> {
 } // namespace platform::json
 
 namespace platform::debug {
-// `Shape(value)` by the shape's debug name.
+// `Shape(value)` by the shape's debug name; a record shape of that same name shows once, as the
+// record with its fields (`PerfDataValue { … }`).
 template <json::IsUntagged T> struct Debug<T> {
   static void write(Writer& w, const T& value) {
     const auto& base = static_cast<const json::detail::VariantBase<T>&>(value);
     std::visit(
         [&](const auto& shape) {
-          w.tuple(json::untagged_of<T>.shapes[base.index()]).field(shape).finish();
+          using Shape = std::remove_cvref_t<decltype(shape)>;
+          const std::string_view name = json::untagged_of<T>.shapes[base.index()];
+          if constexpr (json::IsRecord<Shape>) {
+            if (json::record_of<Shape>.name == name) {
+              debug::write(w, shape);
+              return;
+            }
+          }
+          w.tuple(name).field(shape).finish();
         },
         base);
   }
