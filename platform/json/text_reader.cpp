@@ -330,17 +330,11 @@ bool TextReader::read_bool() {
   return false;
 }
 
-Number TextReader::read_number_slow(std::size_t start) {
-  m_pos = start;
-  bool negative = false;
-  if (m_data[m_pos] == '-') {
-    negative = true;
-    ++m_pos;
-  }
+void TextReader::scan_integer_part() {
+  // After the sign: "0", or digits that do not start with "0".
   if (m_pos >= m_end) {
     fail_eof("EOF while parsing a value");
   }
-  std::size_t digits_start = m_pos;
   if (m_data[m_pos] == '0') {
     ++m_pos;
     if (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
@@ -353,6 +347,17 @@ Number TextReader::read_number_slow(std::size_t start) {
   } else {
     fail_peek(Error::Category::Syntax, "invalid number");
   }
+}
+
+Number TextReader::read_number_slow(std::size_t start) {
+  m_pos = start;
+  bool negative = false;
+  if (m_data[m_pos] == '-') {
+    negative = true;
+    ++m_pos;
+  }
+  std::size_t digits_start = m_pos;
+  scan_integer_part();
   std::size_t digits_end = m_pos;
   if (m_pos < m_end && (m_data[m_pos] == '.' || m_data[m_pos] == 'e' || m_data[m_pos] == 'E')) {
     return read_float(start);
@@ -583,21 +588,7 @@ void TextReader::skip_number() {
   if (m_data[m_pos] == '-') {
     ++m_pos;
   }
-  if (m_pos >= m_end) {
-    fail_eof("EOF while parsing a value");
-  }
-  if (m_data[m_pos] == '0') {
-    ++m_pos;
-    if (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
-      fail_peek(Error::Category::Syntax, "invalid number");
-    }
-  } else if (ascii::is_digit(m_data[m_pos])) {
-    while (m_pos < m_end && ascii::is_digit(m_data[m_pos])) {
-      ++m_pos;
-    }
-  } else {
-    fail_peek(Error::Category::Syntax, "invalid number");
-  }
+  scan_integer_part();
   if (m_pos < m_end && (m_data[m_pos] == '.' || m_data[m_pos] == 'e' || m_data[m_pos] == 'E')) {
     scan_float(start);
   }

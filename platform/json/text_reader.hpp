@@ -134,6 +134,8 @@ private:
   std::string_view read_string_slow(std::size_t start);
   Number read_number_slow(std::size_t start);
   Number read_float(std::size_t start);
+  // Moves past the digits before a number's fraction, failing as reading a number does.
+  void scan_integer_part();
   // Moves past the digits, fraction and exponent of a number that begins at `start`.
   void scan_float(std::size_t start);
   void skip_number();
