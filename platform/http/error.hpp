@@ -46,7 +46,9 @@ private:
 // The name of a kind as it appears in the debug form, such as "Timeout".
 std::string_view kind_name(Error::Kind kind);
 
-// `url` with a non-empty password of its user information replaced by the mask.
+// `url` with a non-empty password of its user information replaced by the mask, and every
+// other byte as written. The authority is found as the URL parser finds it, whatever the
+// spelling ("HTTP:/u:p@h", "http:u:p@h", tabs inside), else after the first "://".
 std::string mask_url_password(std::string_view url);
 
 } // namespace platform::http

@@ -1,7 +1,12 @@
 #include "platform/http/error.hpp"
 #include "platform/http/message.hpp"
+#include "platform/url/url.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform::http {
 namespace {
@@ -75,6 +80,78 @@ TEST(MaskUrlPassword, MasksOnlyANonEmptyPassword) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(mask_url_password(c.in), c.out);
   }
+}
+
+TEST(MaskUrlPassword, MasksThePasswordInEverySpellingTheUrlParserTakes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"http:/u:pw@h/x", "http:/u:***@h/x"},
+      {"http:u:pw@h", "http:u:***@h"},
+      {R"(http:\\u:pw@h)", R"(http:\\u:***@h)"},
+      {R"(hTtPs:/\u:pw@h:8443/)", R"(hTtPs:/\u:***@h:8443/)"},
+      {"HTTP:///u:pw@h", "HTTP:///u:***@h"},
+      {"ws:u:pw@h", "ws:u:***@h"},
+      {"FTP:\\u:p@w@h", "FTP:\\u:***@h"},
+      {" \x01http:/u:pw@h \n", " \x01http:/u:***@h \n"},
+      {"ht\ttp:/u:pw@h", "ht\ttp:/u:***@h"},
+      {"http:\n/u:pw@h", "http:\n/u:***@h"},
+      {"foo:/\t/u:pw@h", "foo:/\t/u:***@h"},
+      {"http:u:p\tw@h", "http:u:***@h"},
+      // An authority the run would not read stays as written, but for a URL inside it.
+      {"foo:/u:pw@h", "foo:/u:pw@h"},
+      {"foo:u:pw@h", "foo:u:pw@h"},
+      {"file:u:pw@h", "file:u:pw@h"},
+      {"1http:/u:pw@h", "1http:/u:pw@h"},
+      {"http:/h/?next=https://u:pw@x", "http:/h/?next=https://u:***@x"},
+      {"http:/u:@h", "http:/u:@h"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(mask_url_password(c.in), c.out);
+  }
+}
+
+// Every URL of these pieces that parses with a password comes out of the mask with the
+// password "***"; one that parses without keeps its text.
+TEST(MaskUrlPassword, AgreesWithTheUrlParserOnWhereThePasswordIs) {
+  const std::vector<std::string> leads = {"", " ", "\t\x1f"};
+  const std::vector<std::string> schemes = {"http", "HTTPS", "wS", "ftp", "file", "foo", "a+b"};
+  const std::vector<std::string> slashes = {
+      "", "/", "//", "///", "\\", R"(\\)", R"(/\)", "/\t/", "\n//", "/ /"};
+  const std::vector<std::string> userinfos = {
+      "u:pw", "u:p@w", ":pw", "u\t:pw", "u:", "u", "a@b:c", "u:p%40w"};
+  const std::vector<std::string> tails = {"", "/x", "?q=1", "#f", ":8080/", R"(\x)", "/a:b@c"};
+  int with_password = 0;
+  for (const auto& lead : leads) {
+    for (const auto& scheme : schemes) {
+      for (const auto& slash : slashes) {
+        for (const auto& userinfo : userinfos) {
+          for (const auto& tail : tails) {
+            std::string in = lead;
+            in.append(scheme).append(":").append(slash).append(userinfo).append("@h").append(tail);
+            std::optional<url::Url> parsed;
+            try {
+              parsed = url::Url::parse(in);
+            } catch (const url::ParseError&) {
+              continue;
+            }
+            SCOPED_TRACE(in);
+            const std::string masked = mask_url_password(in);
+            if (parsed->password()) {
+              ++with_password;
+              EXPECT_EQ(url::Url::parse(masked).password(), "***");
+            } else {
+              EXPECT_EQ(masked, in);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(with_password, 500);
 }
 
 TEST(ParseMediaType, SplitsTypeSubtypeAndParameters) {

@@ -574,14 +574,27 @@ TEST(DeptrackRun, NoKeyAppearsInTheOutputAtTrace) {
 TEST(DeptrackRun, ShowsTheApiUrlAtTraceWithItsPasswordMasked) {
   Fixture f;
   add_full_project(f.deptrack);
-  std::string url = f.deptrack.api_url();
-  url.insert(std::string_view("http://").size(), "bot:S3cretPW@");
-  const auto result =
-      f.deptrack_run({}, {}, {{"FERRYCAT_LOG", "trace"}, {"DAVURUZA_VOZ_URL", url}});
-  ASSERT_EQ(result.exit_code(), 0) << result.summary();
-  EXPECT_THAT(result.out, HasSubstr("davuruza_voz_url: \"http://bot:***@127.0.0.1:"));
-  EXPECT_THAT(result.out, Not(HasSubstr("S3cretPW")));
-  EXPECT_THAT(result.err, Not(HasSubstr("S3cretPW")));
+  const std::string rest = f.deptrack.api_url().substr(std::string_view("http://").size());
+  struct Case {
+    std::string scheme;
+    std::string shown; // as the debug form quotes it
+  };
+  // The run reads each spelling as "http://bot:S3cretPW@…" and sends its credentials.
+  const Case cases[] = {{"http://", "http://"},
+                        {"http:/", "http:/"},
+                        {R"(HTTP:\\)", R"(HTTP:\\\\)"},
+                        {"http:", "http:"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    const auto result = f.deptrack_run(
+        {},
+        {},
+        {{"FERRYCAT_LOG", "trace"}, {"DAVURUZA_VOZ_URL", c.scheme + "bot:S3cretPW@" + rest}});
+    ASSERT_EQ(result.exit_code(), 0) << result.summary();
+    EXPECT_THAT(result.out, HasSubstr("davuruza_voz_url: \"" + c.shown + "bot:***@127.0.0.1:"));
+    EXPECT_THAT(result.out, Not(HasSubstr("S3cretPW")));
+    EXPECT_THAT(result.err, Not(HasSubstr("S3cretPW")));
+  }
 }
 
 } // namespace
