@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,9 @@ std::filesystem::path folder_of(const std::filesystem::path& target) {
 // Set by ForceInPlaceForTest: the errno the atomic replace pretends to fail with.
 std::atomic<int> g_forced_in_place_errno{0};
 
+// Set by ReplaceReservationForTest: the reservation the in-place rewrite calls instead.
+std::atomic<ReplaceReservationForTest::Reserve> g_reservation_for_test{nullptr};
+
 // The name start of the temporary files of `target`: ".state.json.tmp-".
 std::string temporary_prefix(const std::filesystem::path& target) {
   return "." + target.filename().string() + ".tmp-";
@@ -261,12 +265,38 @@ void write_all(int fd, std::string_view bytes, const std::filesystem::path& path
   }
 }
 
+// Reserves the blocks of the first `size` bytes of the file, or returns the error number. Where
+// the file system can, the size stays as it is, so the old text stays whole until it is
+// overwritten; elsewhere the C library reserves by growing the file.
+int reserve(int fd, off_t size) {
+  if (const ReplaceReservationForTest::Reserve test_reservation = g_reservation_for_test.load();
+      test_reservation != nullptr) {
+    return test_reservation(fd, size);
+  }
+  // A reservation that keeps the size is not held to the file-size limit; the writes are, and
+  // would stop part-way through the old text.
+  if (rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                      static_cast<rlim_t>(size) > limit.rlim_cur) {
+    return EFBIG;
+  }
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) {
+    return 0;
+  }
+  if (errno != EOPNOTSUPP && errno != ENOSYS) {
+    return errno;
+  }
+  // Returns the error number instead of setting errno.
+  return ::posix_fallocate(fd, 0, size);
+}
+
 // Where the atomic replace is impossible but the file itself is writable: rewrite the file
 // itself. The new size is reserved first, so that a full disk or a file-size limit fails while
-// the old content is still whole; the old bytes are then overwritten from the start and the
-// file cut to the new length last. A crash part-way can still leave a partial file; that is
-// the price of these deployments, and the warning says so. When the file cannot be opened
-// either, the reason the atomic replace failed is the one reported.
+// the old content is still whole: a reservation that fails part-way may have grown the file
+// (ext4 keeps the blocks it got; the C library's emulation writes past the end), so the file is
+// cut back to its old size before the error is reported. The old bytes are then overwritten
+// from the start and the file cut to the new length last. A crash part-way can still leave a
+// partial file; that is the price of these deployments, and the warning says so. When the file
+// cannot be opened either, the reason the atomic replace failed is the one reported.
 void rewrite_in_place(const std::filesystem::path& target, const std::filesystem::path& path,
                       std::string_view bytes, const Error& atomic_failure) {
   // Read access lets the C library emulate the reservation where the file system has none.
@@ -285,8 +315,13 @@ void rewrite_in_place(const std::filesystem::path& target, const std::filesystem
                  std::strerror(atomic_failure.os_error()));
   const auto size = static_cast<off_t>(bytes.size());
   if (size > 0) {
-    // Returns the error number instead of setting errno.
-    if (const int e = ::posix_fallocate(fd.get(), 0, size); e != 0) {
+    struct stat old {};
+    if (::fstat(fd.get(), &old) != 0) {
+      throw Error("failed to write file", path, errno);
+    }
+    if (const int e = reserve(fd.get(), size); e != 0) {
+      // Best effort: the error to report is the reservation's.
+      [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), old.st_size);
       throw Error("failed to write file", path, e);
     }
   }
@@ -422,6 +457,14 @@ ForceInPlaceForTest::ForceInPlaceForTest(int os_error) {
 
 ForceInPlaceForTest::~ForceInPlaceForTest() {
   g_forced_in_place_errno.store(0);
+}
+
+ReplaceReservationForTest::ReplaceReservationForTest(Reserve reserve) {
+  g_reservation_for_test.store(reserve);
+}
+
+ReplaceReservationForTest::~ReplaceReservationForTest() {
+  g_reservation_for_test.store(nullptr);
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -74,6 +75,18 @@ public:
   ForceInPlaceForTest(const ForceInPlaceForTest&) = delete;
   ForceInPlaceForTest& operator=(const ForceInPlaceForTest&) = delete;
   ~ForceInPlaceForTest();
+};
+
+// While it lives, the in-place rewrite reserves the new size through `reserve` (the open file's
+// descriptor and the size in bytes; returns 0 or an error number) instead of the file system, so
+// that tests can fail a reservation part-way, as a full disk does.
+class ReplaceReservationForTest {
+public:
+  using Reserve = int (*)(int fd, std::int64_t size);
+  explicit ReplaceReservationForTest(Reserve reserve);
+  ReplaceReservationForTest(const ReplaceReservationForTest&) = delete;
+  ReplaceReservationForTest& operator=(const ReplaceReservationForTest&) = delete;
+  ~ReplaceReservationForTest();
 };
 
 // Removes the temporary files that `write_file_atomically` left beside `path` when a run was

@@ -262,6 +262,45 @@ TEST(RewriteInPlace, AFileSizeLimitLeavesTheOldContentWhole) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"state.json"});
 }
 
+// A full disk can fail the reservation after it has grown the file: ext4 keeps the blocks it got
+// and the size over them, and the C library's emulation stops part-way through its NUL bytes.
+TEST(RewriteInPlace, AReservationThatGrowsTheFileAndFailsLeavesTheOldBytesExactly) {
+  TempDir dir{"ferry-test-"};
+  const auto file = dir.path() / "state.json";
+  std::string old;
+  for (int i = 0; old.size() < 5000; ++i) {
+    old += fmt::format("[{}]", i);
+  }
+  const ReplaceReservationForTest::Reserve reservations[] = {
+      [](int fd, std::int64_t size) { return ::ftruncate(fd, size) == 0 ? ENOSPC : errno; },
+      [](int fd, std::int64_t size) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+          return errno;
+        }
+        for (std::int64_t at = st.st_size + 4095; at < size / 2; at += 4096) {
+          if (::pwrite(fd, "", 1, at) != 1) {
+            return errno;
+          }
+        }
+        return ENOSPC;
+      },
+  };
+  for (const auto reserve : reservations) {
+    write_file_atomically(file, old);
+    log::CaptureForTest log("warn");
+    const ForceInPlaceForTest force(EROFS);
+    const ReplaceReservationForTest failing(reserve);
+    FERRY_EXPECT_THROW_MSG(write_file_atomically(file, std::string(40'000, 'x')),
+                           Error,
+                           "failed to write file `" + file.string() +
+                               "`: No space left on device (os error 28)");
+    const std::string after = read_file(file);
+    EXPECT_EQ(after.size(), old.size());
+    EXPECT_TRUE(after == old);
+  }
+}
+
 TEST(RemoveStaleTemporaries, RemovesOnlyTheTemporariesOfThatFile) {
   TempDir dir{"ferry-test-"};
   const auto file = dir.path() / "state.json";
