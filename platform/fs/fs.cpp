@@ -173,8 +173,12 @@ void Error::write_debug(debug::Writer& w) const {
 
 namespace {
 
-// "1 MiB", "4 KiB" or "10 bytes": the bound as a refusal names it.
+// "1 MiB", "4 KiB" or "10 bytes": the bound as a refusal names it. A bound of a GiB or more is
+// named in bytes, as the answers' limit of that size is.
 std::string size_text(std::size_t bytes) {
+  if (bytes >= (std::size_t{1} << 30)) {
+    return fmt::format("{} bytes", bytes);
+  }
   if (bytes != 0 && bytes % (std::size_t{1} << 20) == 0) {
     return fmt::format("{} MiB", bytes >> 20);
   }

@@ -47,7 +47,8 @@ std::string read_file(const std::filesystem::path& path);
 // The whole content of a regular file of at most `max_bytes`. The path is looked at before it
 // is opened (opening a FIFO waits for a writer) and again once open; the read stops itself at
 // the bound, since a size can grow or read 0. Anything else fails with "failed to read from file
-// `{}`: not a regular file" or "…: larger than 1 MiB" (the bound in MiB, KiB or bytes).
+// `{}`: not a regular file" or "…: larger than 1 MiB" (the bound in MiB or KiB where it is a
+// whole number of them below a GiB, else in bytes: "larger than 1073741824 bytes").
 std::string read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
 // As `read_file`, and the content must be valid UTF-8 (else "failed to read from file `{}`:
 // stream did not contain valid UTF-8").

@@ -422,6 +422,13 @@ TEST(ReadRegularFile, ReadsUpToItsBoundAndRefusesWhatIsNoRegularFile) {
   FERRY_EXPECT_THROW_MSG(
       read_regular_file(file, 2047), Error, refused(file, "larger than 2047 bytes"));
   FERRY_EXPECT_THROW_MSG(read_regular_file(file, 1024), Error, refused(file, "larger than 1 KiB"));
+  // A bound as large as the answers' is named in bytes, as theirs is; the file stays unread.
+  const auto sparse = dir.path() / "sparse";
+  write_file_atomically(sparse, "");
+  stdfs::resize_file(sparse, (std::uintmax_t{1} << 30) + 1);
+  FERRY_EXPECT_THROW_MSG(read_regular_file(sparse, std::size_t{1} << 30),
+                         Error,
+                         refused(sparse, "larger than 1073741824 bytes"));
   // A FIFO is refused before it is opened, which would wait for a writer.
   FERRY_EXPECT_THROW_MSG(read_regular_file(fifo, 1024), Error, refused(fifo, "not a regular file"));
   FERRY_EXPECT_THROW_MSG(

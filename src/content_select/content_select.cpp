@@ -84,7 +84,10 @@ std::vector<Mailing> decode_mailings(std::string_view body) {
 }
 
 State read_state_file(const std::filesystem::path& path) {
-  const std::string text = platform::fs::read_file(path);
+  // The run holds the folder lock while it reads: a FIFO or a device must not keep it (and
+  // every other run on that folder) waiting, nor fill the memory.
+  const std::string text =
+      platform::fs::read_regular_file(path, platform::http::k_default_max_answer_bytes);
   try {
     return read_state(text);
   } catch (const platform::json::Error& e) {

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <compare>
 #include <cstdlib>
 #include <filesystem>
@@ -266,6 +268,55 @@ TEST_F(ContentSelectBinary, AMissingApiKeyEndsTheRunBeforeTheRequest) {
   for (const auto& request : server.requests()) {
     EXPECT_NE(request.path(), "/api/mailings");
   }
+}
+
+// The run holds the folder lock while it reads the state: what is no regular file of at most
+// the answers' limit must end the run at once, not wait for a writer or fill the memory.
+TEST_F(ContentSelectBinary, AStateFileThatIsNoRegularFileEndsTheRunUntouched) {
+  const fs::path fifo = dir.path() / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path device = dir.path() / "zero.json";
+  fs::create_symlink("/dev/zero", device);
+  const fs::path folder = dir.path() / "folder.json";
+  fs::create_directory(folder);
+  const fs::path huge = dir.path() / "huge.json";
+  platform::fs::write_file_atomically(huge, "");
+  fs::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+
+  struct Case {
+    fs::path path;
+    int code;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {fifo, 22, "not a regular file"},
+      {device, 22, "not a regular file"},
+      {folder, 22, "not a regular file"},
+      {huge, 27, "larger than 1073741824 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    state_file = c.path;
+    answer(Reply::json(200, "[" + mailing_json(7, "x") + "]"));
+    ferry_test::RunOptions options;
+    options.env = environment();
+    options.time_limit = std::chrono::seconds(20);
+    const auto result = ferry_test::run_ferrycat(arguments(), options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code(), 1) << result.summary();
+    EXPECT_EQ(result.err,
+              fmt::format("Error: FileError {{ operation: \"failed to read from file\", path: "
+                          "\"{}\", code: {}, message: \"{}\" }}\n",
+                          c.path.string(),
+                          c.code,
+                          c.reason));
+    EXPECT_TRUE(posts().empty());
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::file_size(huge), (std::uintmax_t{1} << 30) + 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 }
 
 // Runs the binary through `sh -c script`, where the script ends in `exec "$0" "$@"`.
