@@ -113,15 +113,25 @@ std::string random_suffix() {
   return text + fmt::format("{:x}", ::getpid());
 }
 
-// The file that a write to `path` must replace: the final target of a symbolic link.
+// The file that a write to `path` must replace: the end of its chain of symbolic links, each
+// relative one read from the folder of its link, whether that end exists yet or not (a first
+// write creates it there). A link that cannot be read, or a chain longer than the system's 40
+// links, leaves the path as given.
 std::filesystem::path replacement_target(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    std::error_code ec;
-    auto target = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) {
-      return target;
+  constexpr int k_max_links = 40;
+  std::filesystem::path current = path;
+  for (int links = 0; links <= k_max_links; ++links) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      return current;
     }
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+    if (ec) {
+      return path;
+    }
+    // An absolute target replaces the folder.
+    current = current.parent_path() / next;
   }
   return path;
 }
@@ -491,7 +501,7 @@ FolderLock::~FolderLock() {
 }
 
 bool remove_file_if_exists(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) == 0) {
+  if (::unlink(replacement_target(path).c_str()) == 0) {
     return true;
   }
   if (errno == ENOENT) {

@@ -58,7 +58,8 @@ std::string read_utf8_file(const std::filesystem::path& path);
 // the new content, never a mix: the bytes go to a temporary file in the same folder, are
 // flushed to disk and renamed over the old file, then the folder is flushed. An existing file
 // keeps its permission bits; a new one gets 0666 less the umask, as a plain create would. A
-// symbolic link is followed and its target replaced. On failure the old file is untouched and
+// symbolic link is followed and its target replaced, or created when it does not exist yet (the
+// link stays; a target whose folder does not exist fails). On failure the old file is untouched and
 // the temporary removed; only a failure to flush the folder comes after the new content is in
 // place, and is reported all the same. Where the folder refuses a new file (EACCES, EPERM,
 // EROFS) or the rename (EBUSY, EXDEV, EACCES, EPERM), an existing regular file is rewritten in
@@ -97,8 +98,8 @@ void remove_stale_temporaries(const std::filesystem::path& path);
 
 // An exclusive advisory lock (flock) on the folder of a file, held until destroyed. A symbolic
 // link is resolved first: the folder is the one of its target, where `write_file_atomically`
-// writes. Locking the folder needs no write access to it; it serialises every holder of a lock
-// on any file of that folder.
+// writes, also while that target does not exist yet. Locking the folder needs no write access to
+// it; it serialises every holder of a lock on any file of that folder.
 class FolderLock {
 public:
   // Waits up to `wait` for the lock. Fails with "failed to lock the folder of file `{}`" when
@@ -117,7 +118,9 @@ private:
   int m_fd = -1;
 };
 
-// Removes a file; false when there was none. Fails with "failed to remove file `{}`".
+// Removes the file that `write_file_atomically` writes for `path`: for a symbolic link its
+// target, so that every path to it finds none; the link stays. False when there was none. Fails
+// with "failed to remove file `{}`".
 bool remove_file_if_exists(const std::filesystem::path& path);
 
 // A fresh, empty, uniquely named directory under $TMPDIR (or /tmp), removed with everything

@@ -371,9 +371,10 @@ TEST(FolderLock, IsTakenOnTheFolderOfTheResolvedTarget) {
       {one / "state.json", one / "other.json", false},
       // A state that does not exist yet: its own folder.
       {real / "new.json", two / "state.json", true},
-      // A dangling link is replaced by a file where it lies, so that folder is the one.
-      {one / "dangling.json", one / "other.json", true},
-      {one / "dangling.json", real / "other.json", false},
+      // A link whose target does not exist yet: the first write creates it in the target's
+      // folder, so that folder is the one.
+      {one / "dangling.json", real / "other.json", true},
+      {one / "dangling.json", one / "other.json", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.held.string() + " then " + c.tried.string());
@@ -386,9 +387,23 @@ TEST(FolderLock, IsTakenOnTheFolderOfTheResolvedTarget) {
   }
 
   write_file_atomically(one / "dangling.json", "x");
-  EXPECT_FALSE(stdfs::is_symlink(one / "dangling.json"));
+  EXPECT_TRUE(stdfs::is_symlink(one / "dangling.json"));
+  EXPECT_EQ(read_file(real / "missing.json"), "x");
   EXPECT_EQ(names_in(one), (std::vector<std::string>{"dangling.json", "state.json"}));
-  EXPECT_EQ(names_in(real), std::vector<std::string>{"state.json"});
+  EXPECT_EQ(names_in(real), (std::vector<std::string>{"missing.json", "state.json"}));
+
+  // A target in a folder that does not exist is neither locked nor written beside the link.
+  const auto nowhere = one / "nowhere.json";
+  stdfs::create_symlink("../gone/state.json", nowhere);
+  FERRY_EXPECT_THROW_MSG(FolderLock::acquire(nowhere, std::chrono::milliseconds(0)),
+                         Error,
+                         "failed to lock the folder of file `" + nowhere.string() +
+                             "`: No such file or directory (os error 2)");
+  FERRY_EXPECT_THROW_MSG(write_file_atomically(nowhere, "x"),
+                         Error,
+                         "failed to create a temporary file to write `" + nowhere.string() +
+                             "`: No such file or directory (os error 2)");
+  EXPECT_TRUE(stdfs::is_symlink(nowhere));
 }
 
 TEST(ReadFile, NamesTheOperationAndThePath) {
@@ -480,6 +495,17 @@ TEST(RemoveFileIfExists, TellsWhetherThereWasOne) {
   EXPECT_TRUE(remove_file_if_exists(file));
   EXPECT_FALSE(remove_file_if_exists(file));
   EXPECT_THROW(remove_file_if_exists(dir.path()), Error);
+
+  // Through links, the file they lead to goes and the links stay.
+  const auto first = dir.path() / "first.json";
+  const auto second = dir.path() / "second.json";
+  stdfs::create_symlink("state.json", first);
+  stdfs::create_symlink(first, second);
+  write_file_atomically(file, "x");
+  EXPECT_TRUE(remove_file_if_exists(second));
+  EXPECT_FALSE(remove_file_if_exists(first));
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"first.json", "second.json"}));
+  EXPECT_FALSE(stdfs::exists(first));
 }
 
 TEST(TempDir, IsRemovedWithItsContentOnEveryRoadOut) {

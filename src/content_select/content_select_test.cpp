@@ -207,6 +207,63 @@ TEST_F(ContentSelectRun, NoContentRemovesTheStateFile) {
                                       "INFO ferrycat: All mailings have been sent"}));
 }
 
+// Runs may reach one state through links in several folders; a 204 through any of them must
+// leave none of them with the sightings from before it.
+TEST_F(ContentSelectRun, NoContentThroughALinkRemovesTheStateEveryLinkLeadsTo) {
+  namespace stdfs = std::filesystem;
+  for (const char* folder : {"real", "one", "two"}) {
+    stdfs::create_directory(dir.path() / folder);
+  }
+  const auto real = dir.path() / "real" / "state.json";
+  const auto one = dir.path() / "one" / "state.json";
+  const auto two = dir.path() / "two" / "state.json";
+  stdfs::create_symlink("../real/state.json", one);
+  stdfs::create_symlink(real, two);
+  platform::fs::write_file_atomically(
+      real,
+      R"({"mailings":{"7":[)" + sighting_json("2020-01-01 00:00:00.0 +00:00:00", 7, "x") + "]}}");
+
+  options.state_file = one;
+  server.enqueue("GET", "/api/mailings", Reply::empty(204));
+  EXPECT_TRUE(reports().empty());
+  EXPECT_FALSE(stdfs::exists(real));
+  EXPECT_TRUE(stdfs::is_symlink(one));
+  EXPECT_TRUE(stdfs::is_symlink(two));
+
+  // The next run through the other link starts afresh: nothing is due.
+  options.state_file = two;
+  answer(200, "[" + mailing_json(7, "x") + "]");
+  EXPECT_TRUE(reports().empty());
+  EXPECT_EQ(platform::fs::read_file(real),
+            R"({"mailings":{"7":[)" + sighting_json(k_now, 7, "x") + "]}}");
+  EXPECT_TRUE(stdfs::is_symlink(two));
+}
+
+// A link set up before the first run: the state goes where it leads, the link stays a link; a
+// target in a folder that does not exist ends the run with the file error.
+TEST_F(ContentSelectRun, AFirstRunThroughALinkCreatesItsTarget) {
+  namespace stdfs = std::filesystem;
+  stdfs::create_directory(dir.path() / "volume");
+  const auto target = dir.path() / "volume" / "state.json";
+  options.state_file = dir.path() / "link.json";
+  stdfs::create_symlink("volume/state.json", options.state_file);
+  answer(200, "[" + mailing_json(9, "a") + "]");
+  EXPECT_TRUE(reports().empty());
+  EXPECT_TRUE(stdfs::is_symlink(options.state_file));
+  EXPECT_EQ(platform::fs::read_file(target),
+            R"({"mailings":{"9":[)" + sighting_json(k_now, 9, "a") + "]}}");
+
+  options.state_file = dir.path() / "nowhere.json";
+  stdfs::create_symlink("missing/state.json", options.state_file);
+  answer(200, "[" + mailing_json(9, "a") + "]");
+  EXPECT_EQ(ferry_test::debug_of<platform::fs::Error>([&] { run(); }),
+            R"(FileError { operation: "failed to create a temporary file to write", path: ")" +
+                options.state_file.string() +
+                R"(", code: 2, message: "No such file or directory" })");
+  EXPECT_TRUE(stdfs::is_symlink(options.state_file));
+  EXPECT_EQ(stdfs::directory_iterator(dir.path() / "volume")->path(), target);
+}
+
 TEST_F(ContentSelectRun, StatusOutsideSuccessEndsAtOnceAndLeavesTheStateAlone) {
   const std::string old = R"({"mailings":{"7":[)" + sighting_json(k_day_ago, 7, "x") + "]}} ";
   write_state(old);
