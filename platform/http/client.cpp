@@ -1,6 +1,7 @@
 #include "platform/http/client.hpp"
 
 #include "platform/ascii/ascii.hpp"
+#include "platform/http/body_buffer.hpp"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -130,9 +131,12 @@ constexpr curl_off_t k_max_curl_off = std::numeric_limits<curl_off_t>::max();
 
 // What one exchange collects from curl's callbacks.
 struct Exchange {
+  explicit Exchange(CURL* h, std::size_t max_body) : handle(h), body(max_body) {}
+
+  CURL* handle;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-  std::size_t max_body = 0;
+  BodyBuffer body;
+  bool body_started = false;
   bool body_too_large = false;
   int block_status = 0;
   bool final_headers_done = false;
@@ -205,13 +209,22 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& ex = *static_cast<Exchange*>(user);
   const std::size_t n = size * count;
+  if (!ex.body_started) {
+    ex.body_started = true;
+    // An announced length is known once the head is read, and curl has already refused one
+    // past the limit.
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(ex.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0) {
+      ex.body.expect(static_cast<std::size_t>(length));
+    }
+  }
   // Counted here because curl checks its own file-size limit only against an announced length;
   // returning short stops the transfer.
-  if (n > ex.max_body - ex.body.size()) {
+  if (!ex.body.append(std::string_view(data, n))) {
     ex.body_too_large = true;
     return 0;
   }
-  ex.body.append(data, n);
   return n;
 }
 
@@ -285,8 +298,7 @@ Response Client::send(const Request& request) {
   CURL* h = m_impl->handle;
   curl_easy_reset(h);
   char error_buffer[CURL_ERROR_SIZE] = {};
-  Exchange ex;
-  ex.max_body = m_impl->options.max_answer_bytes;
+  Exchange ex(h, m_impl->options.max_answer_bytes);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -339,10 +351,10 @@ Response Client::send(const Request& request) {
     }
   }
 
-  if (method != Method::Head && ex.max_body <= static_cast<std::size_t>(k_max_curl_off)) {
+  if (method != Method::Head && ex.body.limit() <= static_cast<std::size_t>(k_max_curl_off)) {
     // Refuses an announced length before any of the body arrives. A HEAD answer announces the
     // length of a body it never sends.
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ex.max_body));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ex.body.limit()));
   }
 
   const CURLcode code = curl_easy_perform(h);
@@ -350,7 +362,8 @@ Response Client::send(const Request& request) {
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   if (ex.body_too_large || code == CURLE_FILESIZE_EXCEEDED) {
-    throw Error(Error::Kind::Receive, url, fmt::format("answer larger than {} bytes", ex.max_body));
+    throw Error(
+        Error::Kind::Receive, url, fmt::format("answer larger than {} bytes", ex.body.limit()));
   }
   if (code != CURLE_OK) {
     std::string message = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
@@ -368,7 +381,7 @@ Response Client::send(const Request& request) {
   response.url = url;
   response.status = static_cast<int>(status);
   response.headers = std::move(ex.headers);
-  response.body = std::move(ex.body);
+  response.body = ex.body.take();
   return response;
 }
 

@@ -464,8 +464,10 @@ TEST(Client, RefusesABodyPastItsLimitHoweverItIsFramed) {
        "",
        "",
        false},
+      // Pieces that a string grown by doubling overshoots the limit with: 1000, 2000, 4000, 8000.
       {"chunked, at the limit",
-       chunked_head + chunk(at_limit.substr(0, 1000)) + chunk(at_limit.substr(1000)) + "0\r\n\r\n",
+       chunked_head + chunk(at_limit.substr(0, 1000)) + chunk(at_limit.substr(1000, 1000)) +
+           chunk(at_limit.substr(2000, 1000)) + chunk(at_limit.substr(3000)) + "0\r\n\r\n",
        "",
        at_limit,
        true},
@@ -503,6 +505,7 @@ TEST(Client, RefusesABodyPastItsLimitHoweverItIsFramed) {
       const auto response = client.send(Request(Method::Get, url));
       EXPECT_EQ(response.status, 200);
       EXPECT_EQ(response.body, c.body);
+      EXPECT_LE(response.body.capacity(), k_limit);
       continue;
     }
     const auto e = ferry_test::caught<Error>([&] { client.send(Request(Method::Get, url)); });
@@ -513,6 +516,20 @@ TEST(Client, RefusesABodyPastItsLimitHoweverItIsFramed) {
               "error reading response for url (" + masked + "): answer larger than 4096 bytes");
     EXPECT_EQ(e->debug().find("hunter2"), std::string::npos);
   }
+}
+
+TEST(Client, AnAnnouncedBodyArrivesInOneAllocationOfItsLength) {
+  // Far more than one of curl's pieces: grown by doubling it would end at 131072.
+  const std::string body(100000, 'a');
+  FakeServer fake;
+  fake.enqueue("GET", "/v1/objects", Reply::json(200, body));
+  ClientOptions options;
+  options.timeout = 10s;
+  options.max_answer_bytes = std::size_t{1} << 20;
+  Client client(std::move(options));
+  const auto response = client.send(Request(Method::Get, fake.url("/v1/objects")));
+  EXPECT_EQ(response.body, body);
+  EXPECT_EQ(response.body.capacity(), body.size());
 }
 
 TEST(Client, EveryClientRefusesAnAnswerPastOneGibibyte) {
