@@ -73,8 +73,23 @@ TEST(Search, TurnsTheReplyIntoDataOrAnError) {
   const std::string deep_unknown = R"({"data":{"ImageList":{"Results":[{"Unknown":)" +
                                    std::string(1'000'000, '[') + std::string(1'000'000, ']') +
                                    "}]}}}";
+  std::string deep_extensions = R"({"data":{"ImageList":{"Results":[{}]}},"extensions":)";
+  for (int i = 0; i < 1'000'000; ++i) {
+    deep_extensions += i % 2 == 0 ? R"({"a":)" : "[";
+  }
+  for (int i = 1'000'000; i-- > 0;) {
+    deep_extensions += i % 2 == 0 ? "}" : "]";
+  }
+  deep_extensions += "}";
   const Case cases[] = {
       {"data", Reply::json(200, one_image), "1 images"},
+      {"extensions a million levels deep", Reply::json(200, deep_extensions), "1 images"},
+      {"extensions not an object",
+       Reply::json(200, R"({"data":{"ImageList":{"Results":[]}},"extensions":[]})"),
+       "JSON error: invalid type: sequence, expected a map at line 1 column 51"},
+      {"extensions broken deep inside",
+       Reply::json(200, R"({"data":{"ImageList":{"Results":[]}},"extensions":{"a":[1,]}})"),
+       "JSON error: trailing comma at line 1 column 59"},
       {"data with a status outside 2xx", Reply::json(500, one_image), "1 images"},
       {"a value a million levels deep under an unknown key",
        Reply::json(200, deep_unknown),

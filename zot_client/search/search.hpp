@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +19,35 @@
 // errors, the paging routine and the page functions of the two operations in use.
 namespace zot_client::search {
 
+// A JSON object that is only checked to be one and dropped: skipped as unknown keys are, so
+// no depth of nesting fails it.
+struct DroppedObject {
+  void write_debug(platform::debug::Writer& w) const { w.record("DroppedObject").finish(); }
+};
+
+} // namespace zot_client::search
+
+template <> struct platform::json::Codec<zot_client::search::DroppedObject> {
+  template <class R> static zot_client::search::DroppedObject read(R& r) {
+    if (r.peek() != Token::Object) {
+      r.fail_invalid_type("a map");
+    }
+    r.skip_value();
+    return {};
+  }
+  static void write(Writer& w, const zot_client::search::DroppedObject&) {
+    w.begin_object();
+    w.end_object();
+  }
+};
+
+namespace zot_client::search {
+
 // The reply envelope around an operation's data.
 template <class Data> struct Envelope {
   std::optional<Data> data;
   std::optional<std::vector<error::GraphQlError>> errors;
-  // Read (it must be an object) and dropped.
-  std::optional<std::map<std::string, nlohmann::json>> extensions;
+  std::optional<DroppedObject> extensions;
 
   static constexpr auto json_record() {
     return platform::json::record("Response",
