@@ -120,7 +120,7 @@ struct PageCap {
   std::string list;
   std::size_t cap = 0;
 
-  // `TooManyPages { list: "images", cap: 10000 }`.
+  // `TooManyPages { list: "images", cap: 1000 }`.
   void write_debug(platform::debug::Writer& w) const {
     w.record("TooManyPages").field("list", list).field("cap", cap).finish();
   }

@@ -1,3 +1,4 @@
+#include "platform/log/log.hpp"
 #include "tests/support/expect_error/expect_error.hpp"
 #include "tests/support/fake_server/fake_server.hpp"
 #include "tests/support/fake_zot/graphql.hpp"
@@ -204,7 +205,10 @@ TEST(FetchAllPages, MovesTheOffsetByWhatEachPageHeld) {
       {"no total, short first page", {page_of(0, 99, {})}, {0}, 99},
       {"total 0 with items", {page_of(0, 5, 0)}, {0}, 5},
       {"empty first page", {page_of(0, 0, 500)}, {0}, 0},
-      {"more than asked", {page_of(0, 150, 300), page_of(150, 150, 300)}, {0, 150}, 300},
+      // A registry that ignores the limit: its first page is taken whole and ends the list.
+      {"more than asked", {page_of(0, 150, 300), page_of(150, 150, 300)}, {0}, 150},
+      {"more than asked, no total", {page_of(0, 1000, {}), page_of(1000, 1000, {})}, {0}, 1000},
+      {"exactly as asked goes on", {page_of(0, 100, 101), page_of(100, 1, 101)}, {0, 100}, 101},
       // Null entries move the offset: nothing fetched twice, and a page full of entries goes on.
       {"nulls with a total", {page_of(0, 98, 200, 2), page_of(100, 100, 200)}, {0, 100}, 198},
       {"nulls without a total", {page_of(0, 99, {}, 1), page_of(100, 3, {})}, {0, 100}, 102},
@@ -243,20 +247,33 @@ TEST(FetchAllPages, ARepeatedPageEndsThePagingAndIsDropped) {
     std::vector<Page<int>> pages;
     std::size_t requests;
     std::size_t items;
+    // The WARN line, when the registry announced more than came.
+    std::vector<std::string> log;
   };
+  const std::string warn = "WARN zot_client::search: the registry sent the same page of things "
+                           "twice; the list ends at ";
   const Case cases[] = {
       // A registry that ignores the offset, with and without a total it never reaches.
-      {"same page, no total", std::vector<Page<int>>(5, page_of(0, 100, {})), 2, 100},
-      {"same page, total 1000", std::vector<Page<int>>(5, page_of(0, 100, 1000)), 2, 100},
+      {"same page, no total", std::vector<Page<int>>(5, page_of(0, 100, {})), 2, 100, {}},
+      {"same page, total 1000",
+       std::vector<Page<int>>(5, page_of(0, 100, 1000)),
+       2,
+       100,
+       {warn + "100 of the 1000 items it announced"}},
       {"repeat after two pages",
        {page_of(0, 100, {}), page_of(100, 100, {}), page_of(100, 100, {})},
        3,
-       200},
-      // Equal items but another count of null entries is a different page.
-      {"same items, more nulls",
-       {page_of(0, 99, {}, 1), page_of(0, 99, {}, 2), page_of(0, 0, {})},
+       200,
+       {}},
+      {"repeat after two pages, total 250",
+       {page_of(0, 100, 250), page_of(100, 100, 250), page_of(100, 100, 250)},
        3,
-       198},
+       200,
+       {warn + "200 of the 250 items it announced"}},
+      // The repeat itself no longer announces more than came.
+      {"repeat with a total reached", {page_of(0, 100, 1000), page_of(0, 100, 100)}, 2, 100, {}},
+      // Equal items but another count of null entries is a different page.
+      {"same items, fewer nulls", {page_of(0, 98, {}, 2), page_of(0, 98, {}, 1)}, 2, 196, {}},
       {"same items, reordered",
        {page_of(0, 100, {}),
         [] {
@@ -266,13 +283,16 @@ TEST(FetchAllPages, ARepeatedPageEndsThePagingAndIsDropped) {
         }(),
         page_of(0, 0, {})},
        3,
-       200},
+       200,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    platform::log::CaptureForTest capture("trace");
     FakePages fake{c.pages, {}};
     EXPECT_EQ(fetch_all_pages<int>("things", 100, std::ref(fake)).size(), c.items);
     EXPECT_EQ(fake.asked.size(), c.requests);
+    EXPECT_EQ(capture.lines(), c.log);
   }
 }
 
@@ -289,8 +309,10 @@ TEST(FetchAllPages, EndsWithTooManyPagesAtTheCap) {
   EXPECT_EQ(e->display(), "more than 3 pages of CVEs of team/app:1.2 without a short page");
   EXPECT_EQ(e->debug(), R"(TooManyPages(TooManyPages { list: "CVEs of team/app:1.2", cap: 3 }))");
   EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, 100, 200}));
+  offsets.clear();
   EXPECT_EQ(ferry_test::display_of<Error>([&] { fetch_all_pages<int>("images", 100, endless); }),
-            "more than 10000 pages of images without a short page");
+            "more than 1000 pages of images without a short page");
+  EXPECT_EQ(offsets.size(), 1000U);
 
   // A total that is reached, or a short page, at the cap still ends normally.
   FakePages reached{{page_of(0, 100, 300), page_of(100, 100, 300), page_of(200, 100, 300)}, {}};

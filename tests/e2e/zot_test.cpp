@@ -333,24 +333,62 @@ TEST(Zot, PagesImagesAndCvesWithNullsNeitherRepeatingNorLosing) {
 }
 
 TEST(Zot, ARegistryThatIgnoresTheOffsetIsAskedOnceMorePerList) {
+  for (const bool totals : {false, true}) {
+    SCOPED_TRACE(totals ? "totals" : "no totals");
+    ZotRun r;
+    r.zot.report_totals(totals);
+    r.zot.ignore_offset(true);
+    for (int i = 0; i < 150; ++i) {
+      r.zot.add_image({"team/app", i == 0 ? "latest" : "v" + std::to_string(i), "sha256:d", {}});
+    }
+    std::vector<std::string> entries;
+    entries.reserve(120);
+    for (int i = 0; i < 120; ++i) {
+      entries.push_back(cve("CVE-2024-" + std::to_string(10000 + i), "LOW"));
+    }
+    r.zot.set_cves("team/app:latest", entries);
+    const auto result = r.run({"--repository", "team/app"});
+    ASSERT_EQ(result.exit_code(), 0) << result.summary();
+    // The first page of each list, then its repeat, which ends that list.
+    EXPECT_EQ(r.zot.search_bodies().size(), 4U);
+    EXPECT_THAT(r.redmine.issues().at(0).description.value_or(""),
+                HasSubstr("C: 0 · H: 0 · M: 0 · L: 100 · U: 0\r\n"));
+    // Where the registry announced more, the run says where the list was cut.
+    const std::string warn = " WARN zot_client::search: the registry sent the same page of ";
+    const std::string images = warn + "images twice; the list ends at 100 of the 150 items it "
+                                      "announced\n";
+    const std::string cves = warn + "CVEs of team/app:latest twice; the list ends at 100 of "
+                                    "the 120 items it announced\n";
+    if (totals) {
+      EXPECT_THAT(result.out, HasSubstr(images));
+      EXPECT_THAT(result.out, HasSubstr(cves));
+    } else {
+      EXPECT_THAT(result.out, Not(HasSubstr(" WARN ")));
+    }
+  }
+}
+
+// A registry that sends more than the limit asks for: that page is taken whole and ends the
+// list, so one that sent ever new pages could not be followed until memory runs out.
+TEST(Zot, APageWithMoreThanAskedIsTakenWholeAndEndsTheList) {
   ZotRun r;
-  r.zot.report_totals(false);
-  r.zot.ignore_offset(true);
-  for (int i = 0; i < 150; ++i) {
-    r.zot.add_image({"team/app", i == 0 ? "latest" : "v" + std::to_string(i), "sha256:d", {}});
+  r.zot.set_page_size(1000);
+  r.zot.add_image({"team/app", "v0", "sha256:0", "2024"});
+  for (int i = 1; i < 2500; ++i) {
+    r.zot.add_image({"team/app", "v" + std::to_string(i), "sha256:" + std::to_string(i), {}});
   }
   std::vector<std::string> entries;
-  entries.reserve(120);
-  for (int i = 0; i < 120; ++i) {
+  entries.reserve(1200);
+  for (int i = 0; i < 1200; ++i) {
     entries.push_back(cve("CVE-2024-" + std::to_string(10000 + i), "LOW"));
   }
-  r.zot.set_cves("team/app:latest", entries);
-  const auto result = r.run({"--repository", "team/app"});
+  r.zot.set_cves("team/app:v0", entries);
+  const auto result = r.run({"--repository", "team/app", "--tag-regex", "v0|v1500"});
   ASSERT_EQ(result.exit_code(), 0) << result.summary();
-  // The first page of each list, then its repeat, which ends that list.
-  EXPECT_EQ(r.zot.search_bodies().size(), 4U);
+  EXPECT_EQ(r.zot.search_bodies().size(), 2U);
+  EXPECT_EQ(cve_images(r.zot), std::vector<std::string>{"team/app:v0"});
   EXPECT_THAT(r.redmine.issues().at(0).description.value_or(""),
-              HasSubstr("C: 0 · H: 0 · M: 0 · L: 100 · U: 0\r\n"));
+              HasSubstr("C: 0 · H: 0 · M: 0 · L: 1000 · U: 0\r\n"));
 }
 
 TEST(Zot, AnApiUrlWithAQueryOrAFragmentIsRefusedBeforeAnyRequest) {

@@ -1,11 +1,14 @@
 #include "zot_client/search/search.hpp"
 
+#include "platform/log/log.hpp"
 #include "platform/utf8/utf8.hpp"
 #include "zot_client/search/query_document.hpp"
 
 namespace zot_client::search {
 
 namespace http = platform::http;
+
+constexpr std::string_view k_target = "zot_client::search";
 
 std::string request_body(std::string_view operation_name, std::string_view variables_json) {
   platform::json::Writer w;
@@ -37,6 +40,15 @@ void fail_unreadable(const http::Response& response, platform::json::Error parse
         error::UnexpectedStatus{{response.status, platform::utf8::to_lossy(response.body)}});
   }
   throw error::Error(std::move(parse_error));
+}
+
+void warn_repeated_page(std::string_view list, std::int64_t received, std::int64_t total) {
+  FERRY_LOG_WARN(k_target,
+                 "the registry sent the same page of {} twice; the list ends at {} of the {} "
+                 "items it announced",
+                 list,
+                 received,
+                 total);
 }
 
 } // namespace detail

@@ -107,14 +107,22 @@ template <class T> struct Page {
   std::int64_t received = 0;
 };
 
-// Pages of one list fetched at most before the run ends with TooManyPages.
-inline constexpr std::size_t k_max_pages = 10000;
+// Pages of one list fetched at most before the run ends with TooManyPages: 100,000 entries of
+// one list at the page size in use.
+inline constexpr std::size_t k_max_pages = 1000;
+
+namespace detail {
+// The WARN line for a page that repeats the previous one short of the total announced.
+void warn_repeated_page(std::string_view list, std::int64_t received, std::int64_t total);
+} // namespace detail
 
 // Calls `fetch(page_size, offset)` until the offset reaches the reported total (or, without
 // one, a page holds fewer than `page_size` elements, or none). Returns every item in order;
-// the first error of `fetch` ends it. A page that repeats the previous one element for element
-// (a registry that ignores the offset) ends it too and is dropped, so nothing is listed twice;
-// `max_pages` full pages without an end throw `TooManyPages` naming `list`.
+// the first error of `fetch` ends it. A page with more elements than asked for (a registry that
+// ignores the limit) is taken whole and ends it. A page that repeats the previous one element
+// for element (a registry that ignores the offset) ends it too and is dropped, so nothing is
+// listed twice, with a WARN line when the registry announced more than came; `max_pages` full
+// pages without an end throw `TooManyPages` naming `list`.
 template <class T, class Fetch>
 std::vector<T> fetch_all_pages(std::string_view list, std::int64_t page_size, Fetch&& fetch,
                                std::size_t max_pages = k_max_pages) {
@@ -131,6 +139,9 @@ std::vector<T> fetch_all_pages(std::string_view list, std::int64_t page_size, Fe
                                     page.items.end(),
                                     result.begin() + static_cast<std::ptrdiff_t>(previous_start));
     if (repeats) {
+      if (page.total && *page.total > offset) {
+        detail::warn_repeated_page(list, offset, *page.total);
+      }
       return result;
     }
     previous_start = result.size();
@@ -142,7 +153,7 @@ std::vector<T> fetch_all_pages(std::string_view list, std::int64_t page_size, Fe
                  ? std::numeric_limits<std::int64_t>::max()
                  : offset + count;
     const bool done = page.total ? offset >= *page.total : count < page_size;
-    if (count == 0 || done) {
+    if (count == 0 || done || count > page_size) {
       return result;
     }
     if (page_number == max_pages) {

@@ -56,6 +56,11 @@ void FakeZot::ignore_offset(bool on) {
   m_ignore_offset = on;
 }
 
+void FakeZot::set_page_size(std::optional<std::size_t> size) {
+  const std::lock_guard lock(m_mutex);
+  m_page_size = size;
+}
+
 void FakeZot::set_version(zot::Version version) {
   const std::lock_guard lock(m_mutex);
   m_version = version;
@@ -150,7 +155,7 @@ Reply FakeZot::search(const RecordedRequest& request) {
   const auto page = variables.contains("requestedPage") && variables["requestedPage"].is_object()
                         ? variables["requestedPage"]
                         : nlohmann::json::object();
-  const auto limit = page.value("limit", std::size_t{100});
+  const auto limit = m_page_size.value_or(page.value("limit", std::size_t{100}));
   const auto offset = m_ignore_offset ? std::size_t{0} : page.value("offset", std::size_t{0});
   nlohmann::json data;
   nlohmann::json errors = nlohmann::json::array();

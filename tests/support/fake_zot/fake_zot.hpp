@@ -59,6 +59,9 @@ public:
   void report_totals(bool on);
   // Answers every page as the first one, as a registry that ignores "offset" does.
   void ignore_offset(bool on);
+  // Answers pages of `size` entries whatever "limit" asks, as a registry that ignores it does;
+  // none for the limit asked (the default).
+  void set_page_size(std::optional<std::size_t> size);
   // The schema the documents are validated against (default the newest).
   void set_version(zot::Version version);
   // The registry wants Basic `user`/`password`; others get 401 with a Basic challenge.
@@ -85,6 +88,7 @@ private:
   std::map<std::string, std::vector<std::string>> m_cves;
   bool m_totals = true;
   bool m_ignore_offset = false;
+  std::optional<std::size_t> m_page_size;
   zot::Version m_version = zot::Version::V2_1;
   Auth m_auth = Auth::Anonymous;
   std::string m_user;
