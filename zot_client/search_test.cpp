@@ -50,8 +50,8 @@ TEST(Search, SendsVariablesTheWholeDocumentAndTheOperationName) {
 
 TEST(Search, TheDocumentAsksOnlyForFieldsEveryRegistryKnows) {
   // Registries validate the whole document, so it has to hold for the oldest in use as well.
-  for (const auto version : {ferry_test::zot::Version::V2_0_0, ferry_test::zot::Version::V2_1}) {
-    SCOPED_TRACE(version == ferry_test::zot::Version::V2_0_0 ? "2.0.0" : "2.1");
+  for (const auto version : {ferry_test::zot::Version::V2_0_0, ferry_test::zot::Version::V2_1_15}) {
+    SCOPED_TRACE(version == ferry_test::zot::Version::V2_0_0 ? "2.0.0" : "2.1.15");
     EXPECT_EQ(ferry_test::zot::validate(ferry_test::zot::schema(version), k_query_document),
               std::vector<ferry_test::zot::ValidationError>{});
   }

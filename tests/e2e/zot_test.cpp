@@ -165,8 +165,8 @@ TEST(Zot, CreatesOneIssueWithTheReportByteForByte) {
 // Both registries validate the whole document; the newer one also fails an image list that
 // asks for the vulnerabilities of a chart it cannot scan, even one that is not selected.
 TEST(Zot, RunsAgainstOldAndNewRegistriesWithAnUnscannableChartBeside) {
-  for (const auto version : {ferry_test::zot::Version::V2_0_0, ferry_test::zot::Version::V2_1}) {
-    SCOPED_TRACE(version == ferry_test::zot::Version::V2_0_0 ? "2.0.0" : "2.1");
+  for (const auto version : {ferry_test::zot::Version::V2_0_0, ferry_test::zot::Version::V2_1_15}) {
+    SCOPED_TRACE(version == ferry_test::zot::Version::V2_0_0 ? "2.0.0" : "2.1.15");
     ZotRun r;
     r.zot.set_version(version);
     r.zot.add_image({"team/app", "latest", k_digest, "2024-05-02T10:00:00Z"});
@@ -182,6 +182,28 @@ TEST(Zot, RunsAgainstOldAndNewRegistriesWithAnUnscannableChartBeside) {
     EXPECT_THAT(r.redmine.issues().at(0).description.value_or(""),
                 HasSubstr("|[CVE-2024-1](https://nvd.nist.gov/vuln/detail/CVE-2024-1)|HIGH|p 1 → "
                           "2|t|\r\n"));
+  }
+}
+
+// The registry answers the CVE list of a chart with an error and no data: a chart that the
+// tag expression selects ends the run with it, whatever came before.
+TEST(Zot, ASelectedChartEndsTheRunWithTheRegistrysError) {
+  for (const auto version : {ferry_test::zot::Version::V2_0_0, ferry_test::zot::Version::V2_1_15}) {
+    SCOPED_TRACE(version == ferry_test::zot::Version::V2_0_0 ? "2.0.0" : "2.1.15");
+    ZotRun r;
+    r.zot.set_version(version);
+    r.zot.add_image({"team/app", "latest", k_digest, "2024-05-02T10:00:00Z"});
+    r.zot.add_image({"team/app", "chart-1.0", "sha256:c", "2024-05-01T10:00:00Z", false});
+    r.zot.set_cves("team/app:latest", {cve("CVE-2024-1", "HIGH")});
+    const auto result = r.run({"--repository", "team/app", "--tag-regex", "latest|chart-.*"});
+    EXPECT_EQ(result.exit_code(), 1) << result.summary();
+    EXPECT_EQ(result.err,
+              "Error: GraphQl([Error { message: \"image team/app:chart-1.0: scanning is not "
+              "supported for given media type application/vnd.cncf.helm.config.v1+json\", "
+              "locations: None, path: Some([Key(\"CVEListForImage\")]), extensions: None }])\n");
+    EXPECT_EQ(cve_images(r.zot),
+              (std::vector<std::string>{"team/app:latest", "team/app:chart-1.0"}));
+    EXPECT_THAT(r.redmine.writes(), IsEmpty());
   }
 }
 

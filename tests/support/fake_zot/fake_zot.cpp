@@ -185,7 +185,23 @@ Reply FakeZot::search(const RecordedRequest& request) {
     }
     data = {{"ImageList", list}};
   } else if (selection->fields.contains("CVEListForImage")) {
-    const auto found = m_cves.find(variables.value("image", ""));
+    const std::string image = variables.value("image", "");
+    const bool unscannable = std::any_of(m_images.begin(), m_images.end(), [&](const auto& i) {
+      return !i.scannable && i.repo + ":" + i.tag == image;
+    });
+    if (unscannable) {
+      // As the registry answers for an artifact whose media type its scanner does not take.
+      return Reply::json(200,
+                         nlohmann::json{{"errors",
+                                         {{{"message",
+                                            "image " + image +
+                                                ": scanning is not supported for given media type "
+                                                "application/vnd.cncf.helm.config.v1+json"},
+                                           {"path", {"CVEListForImage"}}}}},
+                                        {"data", nullptr}}
+                             .dump());
+    }
+    const auto found = m_cves.find(image);
     const std::vector<std::string> none;
     const auto& entries = found == m_cves.end() ? none : found->second;
     nlohmann::json list = nlohmann::json::array();

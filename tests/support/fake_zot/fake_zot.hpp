@@ -15,8 +15,8 @@
 // Basic authorization or a bearer challenge with its own token server, and records every
 // request. As a real registry it first validates the whole query document against the schema
 // of its version (422 with the validation errors), answers only the fields the named
-// operation asks for, and adds an error for every unscannable image whose vulnerabilities are
-// asked for.
+// operation asks for, adds an error for every unscannable image whose vulnerabilities are
+// asked for, and answers the CVE list of an unscannable image with an error and no data.
 //
 //   ferry_test::FakeZot zot;
 //   zot.add_image({"team/app", "latest", "sha256:aa", "2024-05-01T10:00:00Z"});
@@ -62,7 +62,7 @@ public:
   // Answers pages of `size` entries whatever "limit" asks, as a registry that ignores it does;
   // none for the limit asked (the default).
   void set_page_size(std::optional<std::size_t> size);
-  // The schema the documents are validated against (default the newest).
+  // The schema the documents are validated against (default 2.1.15).
   void set_version(zot::Version version);
   // The registry wants Basic `user`/`password`; others get 401 with a Basic challenge.
   void require_basic(std::string user, std::string password);
@@ -89,7 +89,7 @@ private:
   bool m_totals = true;
   bool m_ignore_offset = false;
   std::optional<std::size_t> m_page_size;
-  zot::Version m_version = zot::Version::V2_1;
+  zot::Version m_version = zot::Version::V2_1_15;
   Auth m_auth = Auth::Anonymous;
   std::string m_user;
   std::string m_password;

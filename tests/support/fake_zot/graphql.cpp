@@ -98,8 +98,8 @@ type Query {
 }
 )graphql";
 
-// The newest 2.1.x.
-constexpr std::string_view k_schema_2_1 = R"graphql(
+// The selections of 2.1.15: ImageSummary has neither PushedBy nor ArtifactType.
+constexpr std::string_view k_schema_2_1_15 = R"graphql(
 scalar Time
 
 enum SortCriteria {
@@ -859,12 +859,12 @@ Schema parse_schema(std::string_view text) {
 }
 
 std::string_view schema_text(Version version) {
-  return version == Version::V2_0_0 ? k_schema_2_0_0 : k_schema_2_1;
+  return version == Version::V2_0_0 ? k_schema_2_0_0 : k_schema_2_1_15;
 }
 
 const Schema& schema(Version version) {
   static const Schema k_old = parse_schema(k_schema_2_0_0);
-  static const Schema k_new = parse_schema(k_schema_2_1);
+  static const Schema k_new = parse_schema(k_schema_2_1_15);
   return version == Version::V2_0_0 ? k_old : k_new;
 }
 

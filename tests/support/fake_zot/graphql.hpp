@@ -19,8 +19,9 @@
 //   auto data = ferry_test::zot::prune(full_data, *tree);        // only what was asked for
 namespace ferry_test::zot {
 
-// 2.0.0 (and 2.0.1, which the client's fields do not tell apart) and the newest 2.1.x.
-enum class Version { V2_0_0, V2_1 };
+// 2.0.0 (and 2.0.1, which the client's fields do not tell apart) and 2.1.15 (newer 2.1.x
+// releases add PushedBy and ArtifactType to ImageSummary, which the client does not ask for).
+enum class Version { V2_0_0, V2_1_15 };
 
 // One field of an object or input type: its type as written ("[ImageSummary!]!") and its
 // arguments' types.

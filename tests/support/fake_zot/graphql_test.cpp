@@ -12,7 +12,7 @@ struct Case {
   std::string_view name;
   std::string document;
   std::string on_2_0_0;
-  std::string on_2_1;
+  std::string on_2_1_15;
 };
 
 std::string first_message(Version version, const std::string& document) {
@@ -93,7 +93,7 @@ TEST(ZotSchema, ValidatesTheWholeDocumentAsTheRegistryDoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(first_message(Version::V2_0_0, c.document), c.on_2_0_0);
-    EXPECT_EQ(first_message(Version::V2_1, c.document), c.on_2_1);
+    EXPECT_EQ(first_message(Version::V2_1_15, c.document), c.on_2_1_15);
   }
   const auto errors = validate(schema(Version::V2_0_0),
                                "query A($image: String!) {\n  CVEListForImage(image: "
