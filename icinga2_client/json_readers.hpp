@@ -20,11 +20,13 @@ namespace json = platform::json;
 namespace time = platform::time;
 
 // 127 open arrays and objects at most (the answer's outer object is the first), skipped values
-// counted too; errors carry their path; bytes after the first complete value are not examined.
+// counted too; errors carry their path, within held values too; bytes after the first complete
+// value are not examined.
 inline constexpr json::ReadOptions k_read_options{
     .max_depth = 127,
     .count_skipped_depth = true,
     .track_path = true,
+    .track_path_in_held = true,
     .allow_trailing = true,
     .variant_list = json::VariantList::OneOf,
     .enum_other_kind = json::EnumOtherKind::InvalidType,

@@ -250,6 +250,10 @@ TEST(AuditFormat1, ActionsReadTheirTagFirstAndReportAtTheAction) {
            "actions[0]: invalid length 4, expected struct Resolves with 5 elements at line 1 "
            "column 77"},
           {v1(R"([{"action":"review","module":"m","resolves":[)" + r + "," + r + "]}]"), "ok"},
+          // The members are held until the tag is read: a syntax error among them ends its path
+          // at the action.
+          {v1(R"([{"action":"review","module":"m","resolves":[{"bundled":tru}]}])"),
+           "actions[0]: expected ident at line 1 column 71"},
       });
 }
 
@@ -315,6 +319,12 @@ TEST(AuditFormat2, ShapesAndErrors) {
           {with("[]", R"("yes")"),
            "vulnerabilities.p.fixAvailable: data did not match any variant of untagged enum Fix at "
            "line 1 column 135"},
+          // A held value is read whole before its shapes are tried: a syntax error inside it
+          // ends its path at the value.
+          {with(R"([{"url":[1,}]}])", "false"),
+           "vulnerabilities.p.via[0]: expected value at line 1 column 124"},
+          {with("[]", R"({"version":tru})"),
+           "vulnerabilities.p.fixAvailable: expected ident at line 1 column 145"},
           {v2_package(R"("name":"p","isDirect":"no")"),
            "vulnerabilities.p.isDirect: invalid type: string \"no\", expected a boolean at line 1 "
            "column 51"},

@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lenient.max_depth = 127;
   lenient.count_skipped_depth = false;
   lenient.track_path = true;
+  lenient.track_path_in_held = true;
   lenient.allow_trailing = true;
   lenient.variant_list = json::VariantList::Natural;
   lenient.enum_other_kind = json::EnumOtherKind::ExpectedValue;

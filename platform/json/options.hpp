@@ -30,6 +30,10 @@ struct ReadOptions {
   bool count_skipped_depth = true;
   // Errors carry the path of keys and indexes to the failing value.
   bool track_path = false;
+  // With `track_path`, a syntax error inside a held value (an untagged value, the members of a
+  // tagged record before its tag) also carries the steps within that value; without, its path
+  // ends at the held value.
+  bool track_path_in_held = false;
   // Stop after the first complete value instead of failing "trailing characters".
   bool allow_trailing = false;
   VariantList variant_list = VariantList::OneOf;

@@ -252,6 +252,7 @@ struct Links {
 json::ReadOptions path_options() {
   json::ReadOptions o;
   o.track_path = true;
+  o.track_path_in_held = true;
   o.max_depth = 127;
   return o;
 }
@@ -487,10 +488,10 @@ TEST(Flatten, InnerRecordsReadTheKeysTheOuterOneLeaves) {
             "results: invalid type: null, expected a sequence at line 1 column 15");
 }
 
-// A syntax fault inside a held value carries its path within the value: the steps a reader
-// of that value would have added, at the same places.
+// Where the options ask, a syntax fault inside a held value carries its path within the value:
+// the steps a reader of that value would have added, at the same places.
 TEST(Flatten, SyntaxFaultsInsideHeldValuesNameTheirPathWithin) {
-  const auto o = icinga_like::path_options();
+  auto o = icinga_like::path_options();
   const std::string head =
       R"({"results":[{"name":"h","attrs":{"address":"a","__name":"h","templates":[],"vars":)";
   auto fault = [&](const std::string& value) {
@@ -532,6 +533,23 @@ TEST(Flatten, SyntaxFaultsInsideHeldValuesNameTheirPathWithin) {
   for (const auto& [value, outcome] : cases) {
     SCOPED_TRACE(value);
     EXPECT_EQ(fault(value), outcome);
+  }
+}
+
+TEST(Flatten, SyntaxFaultsInsideHeldValuesEndTheirPathAtTheValueByDefault) {
+  auto o = icinga_like::path_options();
+  o.track_path_in_held = false;
+  const std::string head =
+      R"({"results":[{"name":"h","attrs":{"address":"a","__name":"h","templates":[],"vars":)";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"a":[1,}})", "results[0].attrs.vars: expected value at line 1 column 91"},
+      {R"({"a":{"b":[{"c":"\q"}]}})", "results[0].attrs.vars: invalid escape at line 1 column 101"},
+      {R"({"a":)" + std::string(200, '['),
+       "results[0].attrs.vars: recursion limit exceeded at line 1 column 210"},
+  };
+  for (const auto& [value, outcome] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(text_form<icinga_like::ResultsWrapper>(head + value, o), outcome);
   }
 }
 

@@ -752,11 +752,11 @@ TextReader::Held TextReader::hold() {
   Held held;
   held.begin = m_pos;
   held.depth = m_depth;
-  // Held values are kept, not skipped: their depth always counts, and a syntax error inside
-  // one carries its path within the value.
+  // Held values are kept, not skipped: their depth always counts, and where the options ask,
+  // a syntax error inside one carries its path within the value.
   bool saved = m_options->count_skipped_depth;
   auto skip_held = [&] {
-    if (m_track_path) {
+    if (m_track_path && m_options->track_path_in_held) {
       skip_tracked();
     } else {
       skip<false>();
