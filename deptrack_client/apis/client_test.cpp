@@ -262,6 +262,10 @@ TEST(DeptrackCalls, KeepStatusBodyAndEntityOfErrorAnswers) {
       {400,
        "\"bad\"",
        R"(ResponseError(ResponseContent { status: 400, content: "\"bad\"", entity: Some(UnknownValue("bad")) }))"},
+      // A C1 control shows escaped in the value as in the quoted content.
+      {403,
+       "{\"detail\":\"a\u0085b\"}",
+       R"(ResponseError(ResponseContent { status: 403, content: "{\"detail\":\"a\u{85}b\"}", entity: Some(UnknownValue({"detail":"a\u{85}b"})) }))"},
       {599,
        "12",
        R"(ResponseError(ResponseContent { status: 599, content: "12", entity: Some(UnknownValue(12)) }))"},

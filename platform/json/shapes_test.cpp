@@ -574,6 +574,26 @@ TEST(FieldReaders, CustomReadersAndNullElements) {
             "invalid type: integer `1`, expected a string at line 1 column 25");
 }
 
+// The debug form is the compact JSON text, except that C1 controls show as quoted texts show
+// them; C0 controls keep their JSON escapes and other non-ASCII stays as it is.
+TEST(ValueForm, DebugFormEscapesC1ControlsAsQuotedTextsDo) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"a\u0085":"x\u0085y"})", R"({"a\u{85}":"x\u{85}y"})"},
+      {R"(["\u0080\u009f","\u0080\u0085\u009F"])", R"(["\u{80}\u{9f}","\u{80}\u{85}\u{9f}"])"},
+      {R"("\u00a0\u00c2\u0100\u0180\u2085")", "\"\u00a0\u00c2\u0100\u0180\u2085\""},
+      {R"("\u0001\u001f\u007f")", "\"\\u0001\\u001f\x7f\""},
+      {R"("\u00c2\u0085")", "\"\u00c2\\u{85}\""},
+  };
+  for (const auto& [input, debug] : cases) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(platform::debug::to_string(json::parse(input)), debug);
+  }
+  for (char32_t c = 0x80; c <= 0x9f; ++c) {
+    const std::string text{'\xC2', static_cast<char>(c)};
+    EXPECT_EQ(platform::debug::to_string(nlohmann::json(text)), platform::debug::quote(text));
+  }
+}
+
 TEST(ValueForm, GenericValuesBuiltInCodeAreBoundedToo) {
   nlohmann::json deep = nlohmann::json::array();
   for (int i = 0; i < 600; ++i) {

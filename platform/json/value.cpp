@@ -1,5 +1,9 @@
 #include "platform/json/value.hpp"
 
+#include <fmt/format.h>
+
+#include <string>
+
 namespace platform::json {
 
 namespace detail {
@@ -146,9 +150,32 @@ std::string to_pretty_text(const nlohmann::json& value) {
 
 namespace platform::debug {
 
+namespace {
+// The JSON text with the C1 controls (U+0080 to U+009F) written as `\u{85}`, as quoted texts
+// write them: NEL and its kind break the line in some viewers. The text is valid UTF-8, so a
+// byte 0xC2 is always a lead byte and the one after it the code point itself.
+std::string with_c1_escaped(std::string text) {
+  std::size_t at = text.find('\xC2');
+  if (at == std::string::npos) {
+    return text;
+  }
+  std::string out(text, 0, at);
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+    if (text[i] == '\xC2' && next >= 0x80 && next <= 0x9f) {
+      out.append(fmt::format("\\u{{{:x}}}", next));
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+} // namespace
+
 void Debug<nlohmann::json>::write(Writer& w, const nlohmann::json& value) {
   try {
-    w.raw(json::to_text(value));
+    w.raw(with_c1_escaped(json::to_text(value)));
   } catch (const json::Error&) {
     // A value built in code may hold text that is not UTF-8; the debug form must not fail.
     w.raw("<value not writable as JSON>");
